@@ -1,0 +1,65 @@
+#pragma once
+// Base of every scene component. The scene calls, in this order over a component's life:
+//   Awake      once, when its object is first active in the scene (after the builder has
+//              filled its fields: builders and Instantiate flush Awake when they are done)
+//   OnEnable   each time it becomes active (object active in hierarchy and enabled)
+//   Start      once, at the start of the first frame it is active, before its first Update
+//   Update     every frame while active, in creation order
+//   OnDisable  each time it stops being active (also before destroy)
+//   OnDestroy  once, when its object is reaped at the end of the frame
+// Frame tasks started here (StartTask) belong to this component: they stop on StopAllTasks,
+// on disable and on destroy.
+#include <string>
+
+#include "engine/tasks/task.h"
+
+namespace engine {
+
+class SceneObject;
+class Scene;
+
+class Component {
+public:
+    Component() = default;
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    SceneObject& Object() const { return *object; }
+    Scene& GetScene() const;
+    // Enabled flag of the component itself (its object may still be inactive).
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool on);
+    // Enabled and its object active in the hierarchy: it receives Update.
+    bool IsActive() const;
+
+    // Starts a frame task on this component; its first step runs inside this call.
+    void StartTask(Task task);
+    // Stops every task started on this component (only those).
+    void StopAllTasks();
+    const TaskRunner& Tasks() const { return tasks; }
+
+    // Destroys this component alone at the end of the frame; its object stays.
+    void DestroySelf();
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* object = nullptr;
+    TaskRunner tasks;
+    uint64_t order = 0;         // creation order across the scene
+    bool enabled = true;
+    bool awoken = false;
+    bool started = false;
+    bool enabledCalled = false; // OnEnable ran and OnDisable has not
+    bool destroyed = false;     // marked for removal
+};
+
+} // namespace engine

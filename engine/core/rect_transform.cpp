@@ -1,0 +1,110 @@
+#include "engine/core/rect_transform.h"
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+namespace {
+constexpr Rect kCanvas{0, 0, 1920, 1080};
+}
+
+Rect RectTransform::ParentRect() const
+{
+    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    if (!parent) return kCanvas;
+    return parent->Transform().WorldRect();
+}
+
+Vec2 RectTransform::ParentScale() const
+{
+    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    return parent ? parent->Transform().WorldScale() : Vec2{1, 1};
+}
+
+Vec2 RectTransform::WorldScale() const { return ParentScale() * scale; }
+
+Vec2 RectTransform::PivotInParent(const Rect& parentRect) const
+{
+    // Work in the parent's unscaled frame: its rect divided by its world scale.
+    Vec2 ps = ParentScale();
+    Vec2 parentSize{ps.x != 0 ? parentRect.w / ps.x : 0, ps.y != 0 ? parentRect.h / ps.y : 0};
+    Vec2 aMin = parentSize * anchorMin;
+    Vec2 aMax = parentSize * anchorMax;
+    return aMin + (aMax - aMin) * pivot + anchoredPosition;
+}
+
+Vec2 RectTransform::Size() const
+{
+    Rect pr = ParentRect();
+    Vec2 ps = ParentScale();
+    Vec2 parentSize{ps.x != 0 ? pr.w / ps.x : 0, ps.y != 0 ? pr.h / ps.y : 0};
+    return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+void RectTransform::SetSize(Vec2 size)
+{
+    sizeDelta += size - Size();
+}
+
+Vec2 RectTransform::WorldPosition() const
+{
+    Rect pr = ParentRect();
+    Vec2 ps = ParentScale();
+    return Vec2{pr.x, pr.y} + PivotInParent(pr) * ps;
+}
+
+Rect RectTransform::WorldRect() const
+{
+    Vec2 p = WorldPosition();
+    Vec2 s = Size() * WorldScale();
+    return {p.x - s.x * pivot.x, p.y - s.y * pivot.y, s.x, s.y};
+}
+
+void RectTransform::SetWorldPosition(Vec2 p)
+{
+    Vec2 ps = ParentScale();
+    Vec2 delta = p - WorldPosition();
+    anchoredPosition += Vec2{ps.x != 0 ? delta.x / ps.x : 0, ps.y != 0 ? delta.y / ps.y : 0};
+}
+
+Vec2 RectTransform::LocalPosition() const
+{
+    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    Vec2 ps = ParentScale();
+    Vec2 parentPivot = parent ? parent->Transform().WorldPosition() : Vec2{0, 0};
+    Vec2 d = WorldPosition() - parentPivot;
+    return {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0};
+}
+
+void RectTransform::SetLocalPosition(Vec2 p)
+{
+    anchoredPosition += p - LocalPosition();
+}
+
+RectTransform& RectTransform::Place(Vec2 anchorAndPivot, Vec2 pos, Vec2 size)
+{
+    anchorMin = anchorMax = pivot = anchorAndPivot;
+    anchoredPosition = pos;
+    sizeDelta = size;
+    return *this;
+}
+
+RectTransform& RectTransform::Stretch(float left, float top, float right, float bottom)
+{
+    anchorMin = {0, 0};
+    anchorMax = {1, 1};
+    pivot = {0.5f, 0.5f};
+    sizeDelta = {-(left + right), -(top + bottom)};
+    anchoredPosition = {(left - right) * 0.5f, (top - bottom) * 0.5f};
+    return *this;
+}
+
+RectTransform& RectTransform::TopLeft(float x, float y, float w, float h)
+{
+    anchorMin = anchorMax = pivot = {0, 0};
+    anchoredPosition = {x, y};
+    sizeDelta = {w, h};
+    return *this;
+}
+
+} // namespace engine

@@ -1,0 +1,329 @@
+#include "engine/core/scene.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, Template, std::less<>>& TemplateRegistry()
+{
+    static std::map<std::string, Template, std::less<>> registry;
+    return registry;
+}
+
+template <class Fn>
+void ForEachIn(SceneObject& o, const Fn& fn)
+{
+    fn(o);
+    // Index loop: callbacks may add children.
+    for (size_t i = 0; i < o.ChildCount(); ++i) ForEachIn(*o.Child(i), fn);
+}
+} // namespace
+
+Scene::Scene() : root(std::make_unique<SceneObject>(*this, "")) {}
+
+Scene::~Scene()
+{
+    if (current == this) current = nullptr;
+    for (size_t i = 0; i < root->ChildCount(); ++i) Destroy(root->Child(i));
+    Reap();
+    systems.clear();
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent)
+{
+    return (parent ? parent : root.get())->AddChild(std::move(name));
+}
+
+SceneObject* Scene::FindPath(std::string_view path) const
+{
+    if (path.empty()) return nullptr;
+    return root->FindPath(path);
+}
+
+SceneObject* Scene::Find(std::string_view name, bool activeOnly) const
+{
+    SceneObject* found = nullptr;
+    std::function<bool(SceneObject&)> walk = [&](SceneObject& o) {
+        for (auto& c : o.Children()) {
+            if (c->Destroyed()) continue;
+            if (activeOnly && !c->ActiveSelf()) continue;
+            if (c->Name() == name) {
+                found = c.get();
+                return true;
+            }
+            if (walk(*c)) return true;
+        }
+        return false;
+    };
+    walk(*root);
+    return found;
+}
+
+std::vector<SceneObject*> Scene::FindWithTag(std::string_view tag, bool activeOnly) const
+{
+    std::vector<SceneObject*> out;
+    std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+        for (auto& c : o.Children()) {
+            if (c->Destroyed()) continue;
+            if (activeOnly && !c->ActiveSelf()) continue;
+            if (c->HasTag(tag)) out.push_back(c.get());
+            walk(*c);
+        }
+    };
+    walk(*root);
+    return out;
+}
+
+void Scene::ForEach(const std::function<void(SceneObject&)>& fn) const
+{
+    for (size_t i = 0; i < root->ChildCount(); ++i) ForEachIn(*root->Child(i), fn);
+}
+
+SceneObject* Scene::Instantiate(const Template& templ, SceneObject* parent, std::string name)
+{
+    BuildScope scope(*this);
+    SceneObject* o = CreateObject(std::move(name), parent);
+    if (templ) templ(*o);
+    return o;
+}
+
+SceneObject* Scene::Instantiate(std::string_view templateName, SceneObject* parent)
+{
+    const Template* t = FindTemplate(templateName);
+    if (!t) {
+        Log::Line("template \"" + std::string(templateName) + "\" not found");
+        return nullptr;
+    }
+    return Instantiate(*t, parent, std::string(templateName));
+}
+
+void Scene::RegisterTemplate(std::string name, Template templ)
+{
+    TemplateRegistry()[std::move(name)] = std::move(templ);
+}
+
+const Template* Scene::FindTemplate(std::string_view name)
+{
+    auto& r = TemplateRegistry();
+    auto it = r.find(name);
+    return it == r.end() ? nullptr : &it->second;
+}
+
+void Scene::Destroy(SceneObject* object)
+{
+    if (!object || object == root.get() || object->destroyed) return;
+    object->destroyed = true;
+    pendingDestroy.push_back(object);
+}
+
+void Scene::DestroyComponent(Component* c)
+{
+    if (!c || c->destroyed) return;
+    c->destroyed = true;
+    pendingComponentDestroy.push_back(c);
+}
+
+void Scene::Register(Component* c)
+{
+    c->order = nextOrder++;
+    components.push_back(c);
+}
+
+void Scene::Wake(Component* c)
+{
+    c->awoken = true;
+    c->Awake();
+    if (c->enabled && !c->destroyed && !c->enabledCalled && c->object->ActiveInHierarchy()) {
+        c->enabledCalled = true;
+        c->OnEnable();
+    }
+}
+
+void Scene::FlushAwake()
+{
+    for (size_t i = 0; i < components.size(); ++i) {
+        Component* c = components[i];
+        if (c && !c->awoken && !c->destroyed && c->object->ActiveInHierarchy()) Wake(c);
+    }
+}
+
+void Scene::Activate(SceneObject& object)
+{
+    std::vector<Component*> list;
+    std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
+        if (!o.activeSelf || o.destroyed) return;
+        for (auto& c : o.components) list.push_back(c.get());
+        for (auto& ch : o.children) collect(*ch);
+    };
+    collect(object);
+    for (Component* c : list) {
+        if (c->destroyed || !c->object->ActiveInHierarchy()) continue;
+        if (!c->awoken) {
+            if (buildDepth == 0) Wake(c);
+        } else if (c->enabled && !c->enabledCalled) {
+            c->enabledCalled = true;
+            c->OnEnable();
+        }
+    }
+}
+
+void Scene::Deactivate(SceneObject& object)
+{
+    std::vector<Component*> list;
+    std::function<void(SceneObject&, bool)> collect = [&](SceneObject& o, bool top) {
+        if (!top && !o.activeSelf) return;   // was inactive already
+        for (auto& c : o.components) list.push_back(c.get());
+        for (auto& ch : o.children) collect(*ch, false);
+    };
+    collect(object, true);
+    for (Component* c : list) {
+        c->tasks.StopAll();
+        if (c->enabledCalled) {
+            c->enabledCalled = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void Scene::RunFrame()
+{
+    current = this;
+    FlushAwake();
+    StartNew();
+    UpdateAll();
+    StepTasks();
+    StepSystems();
+    Reap();
+}
+
+void Scene::StartNew()
+{
+    size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->awoken && !c->started && c->IsActive()) {
+            c->started = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::UpdateAll()
+{
+    size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && c->started && c->IsActive()) c->Update();
+    }
+}
+
+void Scene::StepTasks()
+{
+    size_t n = components.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components[i];
+        if (c && !c->destroyed && !c->tasks.Empty() && c->object->ActiveInHierarchy()) c->tasks.Step();
+    }
+}
+
+void Scene::StepSystems()
+{
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->Step();
+}
+
+void Scene::ReapObject(SceneObject& object)
+{
+    std::vector<SceneObject*> objects;
+    ForEachIn(object, [&](SceneObject& o) { objects.push_back(&o); });
+    for (SceneObject* o : objects) {
+        o->destroyed = true;
+        for (auto& c : o->components) {
+            c->destroyed = true;
+            c->tasks.StopAll();
+            if (c->enabledCalled) {
+                c->enabledCalled = false;
+                c->OnDisable();
+            }
+        }
+    }
+    for (SceneObject* o : objects)
+        for (auto& c : o->components)
+            if (c->awoken) c->OnDestroy();
+    for (SceneObject* o : objects)
+        for (auto& s : systems) s->OnObjectDestroyed(*o);
+    for (SceneObject* o : objects)
+        for (auto& c : o->components) {
+            auto it = std::find(components.begin(), components.end(), c.get());
+            if (it != components.end()) *it = nullptr;
+        }
+    SceneObject* parent = object.parent;
+    auto& siblings = parent->children;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; }),
+                   siblings.end());
+}
+
+void Scene::Reap()
+{
+    if (reaping) return;
+    reaping = true;
+    // OnDestroy may destroy more: loop until nothing is pending.
+    while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {
+        auto comps = std::move(pendingComponentDestroy);
+        pendingComponentDestroy.clear();
+        for (Component* c : comps) {
+            if (!c->object || c->object->destroyed) continue;   // goes with its object
+            c->tasks.StopAll();
+            if (c->enabledCalled) {
+                c->enabledCalled = false;
+                c->OnDisable();
+            }
+            if (c->awoken) c->OnDestroy();
+            auto it = std::find(components.begin(), components.end(), c);
+            if (it != components.end()) *it = nullptr;
+            auto& owned = c->object->components;
+            owned.erase(std::remove_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == c; }),
+                        owned.end());
+        }
+        auto objects = std::move(pendingDestroy);
+        pendingDestroy.clear();
+        // Reap outermost first; an object whose ancestor is also pending goes with it.
+        for (SceneObject* o : objects) {
+            bool ancestorPending = false;
+            for (SceneObject* p = o->parent; p; p = p->parent)
+                if (std::find(objects.begin(), objects.end(), p) != objects.end()) ancestorPending = true;
+            if (!ancestorPending) ReapObject(*o);
+        }
+    }
+    components.erase(std::remove(components.begin(), components.end(), nullptr), components.end());
+    reaping = false;
+}
+
+bool Scene::Busy() const
+{
+    for (auto& s : systems)
+        if (s->Busy()) return true;
+    for (Component* c : components)
+        if (c && c->IsActive() && c->tasks.HasConditionWait()) return true;
+    return false;
+}
+
+double Scene::NextTaskWake() const
+{
+    double best = std::numeric_limits<double>::max();
+    for (Component* c : components)
+        if (c && c->IsActive()) best = std::min(best, c->tasks.NextWake());
+    return best;
+}
+
+size_t Scene::ObjectCount() const
+{
+    size_t n = 0;
+    ForEach([&](SceneObject&) { ++n; });
+    return n;
+}
+
+} // namespace engine

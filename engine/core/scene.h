@@ -1,0 +1,162 @@
+#pragma once
+// The single scene: owns every object, keeps components in creation order and runs the
+// frame stages in the order the loop needs them:
+//   FlushAwake → Start of new components → Update → frame tasks → systems (tweens, …) → reap.
+// Destroy() only marks; objects are reaped at the end of the frame, so a component may
+// destroy itself (or its object) in the middle of its own Update.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+// A template: a builder that fills a fresh object (its components, fields and children).
+using Template = std::function<void(SceneObject& root)>;
+
+// Per-frame machinery that is not a component (tweens, particles): stepped after tasks.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void Step() = 0;
+    // The object is about to be reaped: drop every pointer into it.
+    virtual void OnObjectDestroyed(SceneObject&) {}
+    // True while the system has work that needs frames (an animation under way).
+    virtual bool Busy() const { return false; }
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The invisible root; top-level objects are its children. Paths start below it.
+    SceneObject& Root() { return *root; }
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+
+    // Finds by path from the top level ("MainTitleManager/StartBtn"), inactive objects included.
+    SceneObject* FindPath(std::string_view path) const;
+    // First object with this name, depth-first; activeOnly as the engine's Find does.
+    SceneObject* Find(std::string_view name, bool activeOnly = true) const;
+    std::vector<SceneObject*> FindWithTag(std::string_view tag, bool activeOnly = true) const;
+    // Every object depth-first in draw order (parents before children, children in order).
+    void ForEach(const std::function<void(SceneObject&)>& fn) const;
+
+    // Clones a template under parent (the root when null) and wakes it before returning.
+    SceneObject* Instantiate(const Template& templ, SceneObject* parent = nullptr, std::string name = "");
+    // Same, by the name a template was registered under; logs and returns null when unknown.
+    SceneObject* Instantiate(std::string_view templateName, SceneObject* parent = nullptr);
+    static void RegisterTemplate(std::string name, Template templ);
+    static const Template* FindTemplate(std::string_view name);
+
+    // Marks an object (and its subtree) for removal at the end of the frame.
+    void Destroy(SceneObject* object);
+    void DestroyComponent(Component* component);
+
+    // While a build scope is open, new components wait to be woken until it closes.
+    class BuildScope {
+    public:
+        explicit BuildScope(Scene& s) : scene(s) { ++scene.buildDepth; }
+        ~BuildScope()
+        {
+            if (--scene.buildDepth == 0) scene.FlushAwake();
+        }
+        BuildScope(const BuildScope&) = delete;
+        BuildScope& operator=(const BuildScope&) = delete;
+
+    private:
+        Scene& scene;
+    };
+
+    // The frame stages, in order. The frame loop calls RunFrame(); tests may call stages.
+    void RunFrame();
+    void FlushAwake();
+    void StartNew();
+    void UpdateAll();
+    void StepTasks();
+    void StepSystems();
+    void Reap();
+
+    // Systems are created on first use and live as long as the scene.
+    template <class T>
+    T& System()
+    {
+        auto key = std::type_index(typeid(T));
+        auto it = systemIndex.find(key);
+        if (it != systemIndex.end()) return static_cast<T&>(*systems[it->second]);
+        systems.push_back(std::make_unique<T>(*this));
+        systemIndex[key] = systems.size() - 1;
+        return static_cast<T&>(*systems.back());
+    }
+    // True when something must run next frame: a system is busy or a task polls a condition.
+    bool Busy() const;
+    // Earliest game time at which a task waiting for seconds resumes.
+    double NextTaskWake() const;
+    size_t ObjectCount() const;
+    size_t ComponentCount() const { return components.size(); }
+
+    // The scene the running frame loop plays (null outside one). Set by the App and harness.
+    static Scene* Current() { return current; }
+    static void SetCurrent(Scene* s) { current = s; }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    void Register(Component* c);
+    void Wake(Component* c);
+    void Activate(SceneObject& object);     // subtree became active
+    void Deactivate(SceneObject& object);   // subtree became inactive
+    void ReapObject(SceneObject& object);
+
+    std::unique_ptr<SceneObject> root;
+    std::vector<Component*> components;     // creation order; null where reaped
+    std::vector<SceneObject*> pendingDestroy;
+    std::vector<Component*> pendingComponentDestroy;
+    std::vector<std::unique_ptr<SceneSystem>> systems;
+    std::map<std::type_index, size_t> systemIndex;
+    uint64_t nextOrder = 0;
+    int buildDepth = 0;
+    bool reaping = false;
+    static inline Scene* current = nullptr;
+};
+
+// The single-instance rule of the managers: the first one registers in its static `ins`;
+// a newcomer destroys its own object and returns false.
+template <class T>
+bool RegisterInstance(T*& ins, T* self)
+{
+    if (ins != nullptr && ins != self) {
+        self->GetScene().Destroy(&self->Object());
+        return false;
+    }
+    ins = self;
+    return true;
+}
+
+// The sound manager's variant: a newcomer destroys only its own component, not its object.
+template <class T>
+bool RegisterInstanceComponentOnly(T*& ins, T* self)
+{
+    if (ins != nullptr && ins != self) {
+        self->DestroySelf();
+        return false;
+    }
+    ins = self;
+    return true;
+}
+
+// Clears `ins` when the registered instance goes away (call from OnDestroy).
+template <class T>
+void UnregisterInstance(T*& ins, T* self)
+{
+    if (ins == self) ins = nullptr;
+}
+
+} // namespace engine
