@@ -194,6 +194,7 @@ void Scene::RunFrame()
     current = this;
     FlushAwake();
     StartNew();
+    PreUpdateSystems();
     UpdateAll();
     StepTasks();
     StepSystems();
@@ -228,6 +229,11 @@ void Scene::StepTasks()
         Component* c = components[i];
         if (c && !c->destroyed && !c->tasks.Empty() && c->object->ActiveInHierarchy()) c->tasks.Step();
     }
+}
+
+void Scene::PreUpdateSystems()
+{
+    for (size_t i = 0; i < systems.size(); ++i) systems[i]->PreUpdate();
 }
 
 void Scene::StepSystems()

@@ -1,7 +1,8 @@
 #pragma once
 // The single scene: owns every object, keeps components in creation order and runs the
 // frame stages in the order the loop needs them:
-//   FlushAwake → Start of new components → Update → frame tasks → systems (tweens, …) → reap.
+//   FlushAwake → Start of new components → systems' PreUpdate (UI events) → Update
+//   → frame tasks → systems' Step (tweens, …) → reap.
 // Destroy() only marks; objects are reaped at the end of the frame, so a component may
 // destroy itself (or its object) in the middle of its own Update.
 #include <functional>
@@ -19,11 +20,13 @@ namespace engine {
 // A template: a builder that fills a fresh object (its components, fields and children).
 using Template = std::function<void(SceneObject& root)>;
 
-// Per-frame machinery that is not a component (tweens, particles): stepped after tasks.
+// Per-frame machinery that is not a component. PreUpdate runs after Start of new components
+// and before Update (pointer events for buttons); Step runs after the frame tasks (tweens).
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
-    virtual void Step() = 0;
+    virtual void PreUpdate() {}
+    virtual void Step() {}
     // The object is about to be reaped: drop every pointer into it.
     virtual void OnObjectDestroyed(SceneObject&) {}
     // True while the system has work that needs frames (an animation under way).
@@ -79,6 +82,7 @@ public:
     void RunFrame();
     void FlushAwake();
     void StartNew();
+    void PreUpdateSystems();
     void UpdateAll();
     void StepTasks();
     void StepSystems();

@@ -1,0 +1,54 @@
+#pragma once
+// The input snapshot of this frame. The frame loop (or the headless harness) feeds events in
+// before the components run; game code only reads. Positions are logical canvas pixels.
+#include <string>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Count };
+
+class Input {
+public:
+    // Primary pointer (touch or left button) went down in this frame.
+    static bool PointerDown() { return pointerDown; }
+    // Primary pointer is held (went down this frame or earlier and is not released).
+    static bool PointerHeld() { return pointerHeld; }
+    // Primary pointer was released in this frame.
+    static bool PointerUp() { return pointerUp; }
+    static Vec2 PointerPosition() { return pointerPos; }
+    // Escape (desktop) or the phone's back key went down in this frame.
+    static bool EscapeDown() { return escapeDown; }
+    // Text committed in this frame (UTF-8), by typing or by the IME finishing a composition.
+    static const std::string& TextTyped() { return textTyped; }
+    // The IME's text still being composed (shown underlined in a field), and its cursor.
+    static const std::string& Composition() { return composition; }
+    static bool EditKeyDown(EditKey k) { return editKeys[int(k)]; }
+
+    // Fed by the frame loop and the harness.
+    static void BeginFrame();   // clears the this-frame flags; held state and composition stay
+    static void FeedPointerDown(Vec2 pos);
+    static void FeedPointerUp(Vec2 pos);
+    static void FeedPointerMove(Vec2 pos);
+    static void FeedEscape() { escapeDown = true; }
+    static void FeedText(const std::string& utf8);
+    static void FeedComposition(const std::string& utf8) { composition = utf8; }
+    static void FeedEditKey(EditKey k) { editKeys[int(k)] = true; }
+    static void Reset();
+
+    // Text entry wanted by a focused field: the platform turns the IME/keyboard on or off.
+    static void RequestTextInput(bool on, Rect fieldArea = {});
+    static bool TextInputWanted() { return textInputWanted; }
+    static Rect TextInputArea() { return textInputArea; }
+
+private:
+    static inline bool pointerDown = false, pointerHeld = false, pointerUp = false, escapeDown = false;
+    static inline Vec2 pointerPos{};
+    static inline std::string textTyped, composition;
+    static inline bool editKeys[int(EditKey::Count)] = {};
+    static inline bool textInputWanted = false;
+    static inline Rect textInputArea{};
+};
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+// Base of everything that draws (Image, Label, character rigs, particles). The renderer walks
+// the scene depth-first — parents before children, children in order, so later is on top —
+// and asks every active Graphic to add its triangles. Draw must not change game state.
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+struct DrawContext {
+    float alpha = 1.0f;   // product of the CanvasGroup alphas above this object
+};
+
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    // Takes part in the pointer hit test (the topmost raycast target under the pointer wins).
+    bool raycastTarget = true;
+
+    virtual void Draw(DrawList& out, const DrawContext& ctx) = 0;
+    // Whether a canvas point hits this graphic; the object's rectangle by default.
+    virtual bool HitTest(Vec2 canvasPoint) const;
+};
+
+} // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the scene into a window (logical 1920x1080, letterboxed at any window size) or, headless,
+// into a 1920x1080 surface through SDL's software renderer. Each frame it builds the draw list,
+// compares it with the previous frame's, and redraws only the union of the changed areas
+// (clipped); a frame where nothing changed draws and presents nothing.
+#include <memory>
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/render/draw_list.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+
+namespace engine {
+
+class Scene;
+
+class Renderer {
+public:
+    // Window renderer: software by default (no GL loaded), GL when asked and available.
+    static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool preferGL);
+    // Off-screen 1920x1080 RGBA target (tests, headless play, screenshots).
+    static std::unique_ptr<Renderer> Headless();
+    virtual ~Renderer() = default;
+
+    // Builds this frame's draw list and draws what changed. True when something was drawn.
+    virtual bool DrawScene(Scene& scene) = 0;
+    // The next DrawScene redraws everything (window resized, exposed, mode switched).
+    virtual void Invalidate() = 0;
+    // Canvas area redrawn by the last DrawScene (empty when nothing was).
+    virtual Rect LastDirty() const = 0;
+    // Writes the current 1920x1080 frame as PNG. False (and one log line) on failure.
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+    // Reads back one canvas pixel of the current frame.
+    virtual Color PixelAt(int x, int y) = 0;
+    // Window pixel to canvas point (letterbox aware); identity when headless.
+    virtual Vec2 WindowToCanvas(float x, float y) const = 0;
+    // The draw list of the last frame (tests inspect it).
+    virtual const DrawList& LastList() const = 0;
+    virtual SDL_Renderer* Native() const = 0;
+};
+
+// Builds the draw list of a scene: depth-first over active objects, CanvasGroup alpha applied.
+void BuildDrawList(Scene& scene, DrawList& out);
+
+} // namespace engine
