@@ -1,0 +1,109 @@
+#include "engine/audio/audio_clip.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache()
+{
+    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> cache;
+    return cache;
+}
+
+bool FileExists(const std::string& path)
+{
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
+// Data first, then what the build rendered (music and effects come from the build).
+std::string Locate(const std::string& name)
+{
+    if (!name.empty() && name[0] == '/') return FileExists(name) ? name : std::string();
+    for (const char* root : {HOMESTAY_DATA_DIR, HOMESTAY_GENERATED_DIR}) {
+        std::string full = std::string(root) + "/" + name;
+        if (FileExists(full)) return full;
+    }
+    return {};
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string n) : name(std::move(n))
+{
+    path = Locate(name);
+    found = !path.empty();
+    if (!found) Log::Line("audio: cannot find \"" + name + "\", it plays as silence");
+}
+
+AudioClip::~AudioClip() { ReleaseDecoded(); }
+
+AudioClip* AudioClip::Load(std::string_view name)
+{
+    auto& cache = Cache();
+    auto it = cache.find(name);
+    if (it == cache.end())
+        it = cache.emplace(std::string(name), std::make_unique<AudioClip>(std::string(name))).first;
+    return it->second.get();
+}
+
+_Mix_Music* AudioClip::Music()
+{
+    if (music || !found || musicFailed || !AudioMixer::Available()) return music;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    // The stream keeps the file open and decodes as it plays.
+    music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    if (!music) {
+        musicFailed = true;
+        Log::Line("audio: cannot decode \"" + name + "\" (" + Mix_GetError() + "), it plays as silence");
+        return nullptr;
+    }
+    double seconds = Mix_MusicDuration(music);
+    if (seconds > 0) length = seconds;
+    return music;
+}
+
+Mix_Chunk* AudioClip::Chunk()
+{
+    if (chunk || !found || chunkFailed || !AudioMixer::Available()) return chunk;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk) {
+        chunkFailed = true;
+        Log::Line("audio: cannot decode \"" + name + "\" (" + Mix_GetError() + "), it plays as silence");
+        return nullptr;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0) {
+        int frameBytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        length = static_cast<double>(chunk->alen) / (frameBytes * frequency);
+    }
+    return chunk;
+}
+
+void AudioClip::ReleaseDecoded()
+{
+    if (music) Mix_FreeMusic(music);
+    if (chunk) Mix_FreeChunk(chunk);
+    music = nullptr;
+    chunk = nullptr;
+}
+
+void AudioClip::ReleaseAllDecoded()
+{
+    for (auto& [name, clip] : Cache()) clip->ReleaseDecoded();
+}
+
+} // namespace engine

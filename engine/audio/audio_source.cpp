@@ -1,0 +1,125 @@
+#include "engine/audio/audio_source.h"
+
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+namespace {
+// The source that owns the one music stream; another music source playing takes it over.
+AudioSource* musicOwner = nullptr;
+} // namespace
+
+int AudioSource::MixerVolume() const
+{
+    if (mute) return 0;
+    float v = std::clamp(volume, 0.0f, 1.0f);
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+}
+
+void AudioSource::ApplyVolume()
+{
+    appliedVolume = volume;
+    appliedMute = mute;
+    if (!AudioMixer::Available()) return;
+    if (kind == Kind::Music) {
+        if (musicOwner == this) Mix_VolumeMusic(MixerVolume());
+    } else if (channel >= 0) {
+        Mix_Volume(channel, MixerVolume());
+    }
+}
+
+void AudioSource::SetVolume(float v)
+{
+    volume = v;
+    ApplyVolume();
+}
+
+void AudioSource::SetMute(bool m)
+{
+    mute = m;
+    ApplyVolume();
+}
+
+void AudioSource::Play()
+{
+    Stop();
+    playing = true;
+    playingClip = clip;
+    startedAt = Time::Now();
+    if (kind == Kind::Music) {
+        if (musicOwner && musicOwner != this) {
+            musicOwner->playing = false;
+            musicOwner->sounding = false;
+        }
+        musicOwner = this;
+        ApplyVolume();
+        if (_Mix_Music* m = clip ? clip->Music() : nullptr)
+            sounding = Mix_PlayMusic(m, loop ? -1 : 0) == 0;
+        else if (AudioMixer::Available())
+            Mix_HaltMusic();   // a silent track still ends the one before it
+    } else {
+        if (channel < 0) channel = AudioMixer::ReserveChannel();
+        ApplyVolume();
+        if (Mix_Chunk* c = clip ? clip->Chunk() : nullptr)
+            sounding = Mix_PlayChannel(channel, c, loop ? -1 : 0) == channel;
+    }
+}
+
+void AudioSource::Stop()
+{
+    if (sounding && AudioMixer::Available()) {
+        if (kind == Kind::Music) {
+            if (musicOwner == this) Mix_HaltMusic();
+        } else if (channel >= 0) {
+            Mix_HaltChannel(channel);
+        }
+    }
+    playing = false;
+    sounding = false;
+}
+
+double AudioSource::PlayTime() const
+{
+    if (!playing) return 0;
+    double t = Time::Now() - startedAt;
+    double length = playingClip ? playingClip->Length() : 0;
+    if (loop && length > 0) t = std::fmod(t, length);
+    return t;
+}
+
+void AudioSource::OnEnable()
+{
+    if (playOnEnable) Play();
+}
+
+void AudioSource::Update()
+{
+    if (volume != appliedVolume || mute != appliedMute) ApplyVolume();
+    if (!playing || loop) return;
+    if (sounding) {
+        bool still = kind == Kind::Music ? AudioMixer::MusicPlaying() : AudioMixer::ChannelPlaying(channel);
+        if (!still) playing = sounding = false;
+    } else {
+        double length = playingClip ? playingClip->Length() : 0;
+        if (length > 0 && Time::Now() - startedAt >= length) playing = false;
+    }
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::OnDestroy()
+{
+    Stop();
+    if (musicOwner == this) musicOwner = nullptr;
+    if (channel >= 0) AudioMixer::ReleaseChannel(channel);
+    channel = -1;
+}
+
+} // namespace engine
