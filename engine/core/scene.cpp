@@ -23,7 +23,11 @@ void ForEachIn(SceneObject& o, const Fn& fn)
 }
 } // namespace
 
-Scene::Scene() : root(std::make_unique<SceneObject>(*this, "")) {}
+Scene::Scene() : root(std::make_unique<SceneObject>(*this, ""))
+{
+    // The root's rect is the whole canvas, so top-level objects anchor to the screen.
+    root->Transform().Stretch();
+}
 
 Scene::~Scene()
 {

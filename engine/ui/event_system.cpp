@@ -1,0 +1,129 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/platform/input.h"
+#include "engine/render/graphic.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+namespace {
+bool BlocksRaycasts(const SceneObject& o)
+{
+    for (auto& c : o.Components())
+        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled() && !g->blocksRaycasts)
+            return false;
+    return true;
+}
+
+// Depth-first in draw order; the last hit is the topmost.
+void Raycast(const SceneObject& o, Vec2 p, Graphic*& top)
+{
+    if (!o.ActiveSelf() || o.Destroyed() || !BlocksRaycasts(o)) return;
+    for (auto& c : o.Components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && g->raycastTarget && g->HitTest(p))
+            top = g;
+    for (auto& child : o.Children()) Raycast(*child, p, top);
+}
+} // namespace
+
+EventSystem::EventSystem(Scene& s) : scene(s) {}
+
+Graphic* EventSystem::RaycastTop(Vec2 p) const
+{
+    Graphic* top = nullptr;
+    for (auto& child : scene.Root().Children()) Raycast(*child, p, top);
+    return top;
+}
+
+Selectable* EventSystem::SelectableAt(Vec2 p) const
+{
+    Graphic* hit = RaycastTop(p);
+    if (!hit) return nullptr;
+    for (const SceneObject* o = &hit->Object(); o; o = o->Parent())
+        for (auto& c : o->Components())
+            if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->IsActive()) return s;
+    return nullptr;
+}
+
+void EventSystem::Register(Selectable* s)
+{
+    if (std::find(selectables.begin(), selectables.end(), s) == selectables.end()) selectables.push_back(s);
+}
+
+void EventSystem::Unregister(Selectable* s)
+{
+    selectables.erase(std::remove(selectables.begin(), selectables.end(), s), selectables.end());
+    if (pressed == s) pressed = nullptr;
+    if (focused == s) {
+        focused = nullptr;
+        s->OnBlur();
+    }
+}
+
+void EventSystem::SetFocus(Selectable* s)
+{
+    if (s == focused) return;
+    Selectable* old = focused;
+    focused = nullptr;
+    if (old) old->OnBlur();
+    if (s && s->IsActive()) {
+        focused = s;
+        s->OnFocus();
+    }
+}
+
+void EventSystem::PreUpdate()
+{
+    if (pressed && (!pressed->IsActive() || !pressed->IsInteractable())) {
+        Selectable* s = pressed;
+        pressed = nullptr;
+        s->pressed = false;
+        s->OnRelease(Input::PointerPosition());
+    }
+    Vec2 p = Input::PointerPosition();
+    if (Input::PointerDown()) PointerDown(p);
+    // A tap fed as down and up in one frame has no drag in between.
+    if (pressed && !Input::PointerDown() && (Input::PointerHeld() || Input::PointerUp()) && p != lastDrag) {
+        lastDrag = p;
+        pressed->OnDrag(p);
+    }
+    if (Input::PointerUp()) PointerUp(p);
+    // Index loop: a look refresh runs no game code, but stay safe if the list grows.
+    for (size_t i = 0; i < selectables.size(); ++i) selectables[i]->RefreshLook();
+}
+
+void EventSystem::PointerDown(Vec2 p)
+{
+    Selectable* hit = SelectableAt(p);
+    if (focused && focused != hit) SetFocus(nullptr);
+    if (!hit || !hit->IsInteractable()) return;
+    pressed = hit;
+    lastDrag = p;
+    hit->pressed = true;
+    hit->OnPress(p);
+}
+
+void EventSystem::PointerUp(Vec2 p)
+{
+    Selectable* s = pressed;
+    if (!s) return;
+    pressed = nullptr;
+    s->pressed = false;
+    s->OnRelease(p);
+    // The release callback may have hidden it or turned it off.
+    if (SelectableAt(p) != s || !s->IsActive() || !s->IsInteractable()) return;
+    if (s->WantsFocus()) SetFocus(s);
+    s->OnClick();
+}
+
+void EventSystem::OnObjectDestroyed(SceneObject& object)
+{
+    if (pressed && &pressed->Object() == &object) pressed = nullptr;
+    if (focused && &focused->Object() == &object) focused = nullptr;
+    for (Selectable* s : selectables) s->ForgetObject(object);
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#pragma once
+// A tiny UI scene for widget tests: flat boxes as raycast targets, frames of exactly 1/60 s,
+// and pointer gestures fed through the real Input snapshot and EventSystem.
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/render/graphic.h"
+#include "engine/ui/button.h"
+
+namespace uitest {
+
+using namespace engine;
+
+// Draws its rectangle in its colour; stands in for Image where the picture does not matter.
+struct Box : Graphic {
+    void Draw(DrawList& out, const DrawContext& ctx) override
+    {
+        out.AddRect(Object().Transform().WorldRect(), color.WithAlpha(ctx.alpha));
+    }
+};
+
+struct UiScene {
+    Scene scene;
+
+    UiScene()
+    {
+        Time::Reset();
+        Input::Reset();
+        Scene::SetCurrent(&scene);
+    }
+    ~UiScene() { Input::Reset(); }
+
+    void Frame()
+    {
+        Time::BeginFrame(Time::Now() + 1.0 / 60);
+        scene.RunFrame();
+        Input::BeginFrame();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    void Down(Vec2 p) { Input::FeedPointerDown(p); Frame(); }
+    void Move(Vec2 p) { Input::FeedPointerMove(p); Frame(); }
+    void Up(Vec2 p) { Input::FeedPointerUp(p); Frame(); }
+    // Down and up on separate frames, as a finger does.
+    void Tap(Vec2 p) { Down(p); Up(p); }
+
+    // A box at a top-left rectangle of its parent (the canvas when null).
+    SceneObject* AddBox(const std::string& name, Rect r, SceneObject* parent = nullptr)
+    {
+        Scene::BuildScope build(scene);
+        SceneObject* o = scene.CreateObject(name, parent);
+        o->Transform().TopLeft(r.x, r.y, r.w, r.h);
+        o->AddComponent<Box>();
+        return o;
+    }
+    Button* AddButton(const std::string& name, Rect r, int* clicks, SceneObject* parent = nullptr)
+    {
+        Scene::BuildScope build(scene);
+        SceneObject* o = AddBox(name, r, parent);
+        auto* b = o->AddComponent<Button>();
+        if (clicks) b->onClick.AddListener([clicks] { ++*clicks; });
+        return b;
+    }
+};
+
+} // namespace uitest
