@@ -1,0 +1,526 @@
+#include "engine/anim/rig.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+Affine Affine::Rotate(float degrees)
+{
+    float r = degrees * 3.14159265358979f / 180.0f;
+    float cs = std::cos(r), sn = std::sin(r);
+    return {cs, sn, -sn, cs, 0, 0};
+}
+
+Affine Affine::operator*(const Affine& o) const
+{
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+}
+
+int RigPart::FindPicture(std::string_view key) const
+{
+    for (size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].key == key) return int(i);
+    return -1;
+}
+
+int Rig::FindPart(std::string_view partName) const
+{
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i].name == partName) return int(i);
+    return -1;
+}
+
+const RigClip* Rig::FindClip(std::string_view clipName) const
+{
+    for (auto& c : clips)
+        if (c.name == clipName) return &c;
+    return nullptr;
+}
+
+namespace {
+
+float Shape(Ease ease, float t)
+{
+    switch (ease) {
+    case Ease::Linear: return t;
+    case Ease::Smooth: return t * t * (3 - 2 * t);
+    case Ease::Step: return 0;
+    }
+    return t;
+}
+
+float Interpolate(const Keyframe& k0, float t0, const Keyframe& k1, float t1, float t, Ease ease)
+{
+    if (t1 <= t0) return k1.value;
+    float u = std::clamp((t - t0) / (t1 - t0), 0.0f, 1.0f);
+    return k0.value + (k1.value - k0.value) * Shape(ease, u);
+}
+
+} // namespace
+
+float SampleTrack(const ClipTrack& track, float t, float length, bool loop)
+{
+    const auto& keys = track.keys;
+    if (keys.empty()) return 0;
+    if (loop && length > 0) {
+        t = std::fmod(t, length);
+        if (t < 0) t += length;
+    } else {
+        t = std::clamp(t, 0.0f, std::max(length, 0.0f));
+    }
+    const Keyframe& first = keys.front();
+    const Keyframe& last = keys.back();
+    if (t < first.time) {
+        if (!loop || keys.size() == 1) return first.value;
+        // Wraps from the last key of the previous cycle into the first.
+        return Interpolate(last, last.time - length, first, first.time, t, track.ease);
+    }
+    if (t >= last.time) {
+        if (!loop || keys.size() == 1) return last.value;
+        return Interpolate(last, last.time, first, first.time + length, t, track.ease);
+    }
+    // Last key at or before t; keys are few, a linear scan is fine.
+    size_t i = 0;
+    while (i + 1 < keys.size() && keys[i + 1].time <= t) ++i;
+    return Interpolate(keys[i], keys[i].time, keys[i + 1], keys[i + 1].time, t, track.ease);
+}
+
+void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out)
+{
+    struct Local {
+        Vec2 offset{0, 0};
+        float rotation = 0;
+        Vec2 scale{1, 1};
+        int picture = 0;
+    };
+    std::vector<Local> local(rig.parts.size());
+    if (clip) {
+        for (const auto& track : clip->tracks) {
+            if (track.part < 0 || size_t(track.part) >= local.size()) continue;
+            float v = SampleTrack(track, seconds, clip->length, clip->loop);
+            Local& l = local[size_t(track.part)];
+            switch (track.channel) {
+            case Channel::X: l.offset.x = v; break;
+            case Channel::Y: l.offset.y = v; break;
+            case Channel::Rotation: l.rotation = v; break;
+            case Channel::ScaleX: l.scale.x = v; break;
+            case Channel::ScaleY: l.scale.y = v; break;
+            case Channel::Picture: l.picture = int(std::lround(v)); break;
+            }
+        }
+    }
+    out.resize(rig.parts.size());
+    for (size_t i = 0; i < rig.parts.size(); ++i) {
+        const RigPart& part = rig.parts[i];
+        const Local& l = local[i];
+        Affine m = Affine::Translate(part.rest + l.offset) * Affine::Rotate(l.rotation) * Affine::Scale(l.scale);
+        out[i].world = part.parent >= 0 ? out[size_t(part.parent)].world * m : m;
+        int pic = l.picture;
+        if (pic < 0 || size_t(pic) >= part.pictures.size()) pic = 0;
+        out[i].picture = pic;
+    }
+}
+
+void PartCorners(const RigPart& part, const PartPose& pose, Vec2 out[4])
+{
+    Rect b = size_t(pose.picture) < part.pictures.size() ? part.pictures[size_t(pose.picture)].box : Rect{};
+    Vec2 local[4] = {{b.x, b.y}, {b.Right(), b.y}, {b.Right(), b.Bottom()}, {b.x, b.Bottom()}};
+    for (int i = 0; i < 4; ++i) out[i] = pose.world.Apply(local[i] - part.pivot);
+}
+
+// ---- text parsing ----
+
+namespace {
+
+struct LineReader {
+    std::string_view text;
+    size_t pos = 0;
+    int number = 0;
+
+    // Next line without its comment, trimmed; false at the end.
+    bool Next(std::string_view& line)
+    {
+        if (pos >= text.size()) return false;
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        size_t hash = line.find('#');
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        while (!line.empty() && std::isspace((unsigned char)line.back())) line.remove_suffix(1);
+        while (!line.empty() && std::isspace((unsigned char)line.front())) line.remove_prefix(1);
+        return true;
+    }
+};
+
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace((unsigned char)line[i])) ++i;
+        size_t start = i;
+        while (i < line.size() && !std::isspace((unsigned char)line[i])) ++i;
+        if (i > start) out.push_back(line.substr(start, i - start));
+    }
+    return out;
+}
+
+bool ParseFloat(std::string_view s, float& out)
+{
+    if (s.empty() || s.size() > 40) return false;
+    std::string tmp(s);
+    char* end = nullptr;
+    out = std::strtof(tmp.c_str(), &end);
+    return end == tmp.c_str() + tmp.size() && std::isfinite(out);
+}
+
+bool ParsePair(std::string_view s, Vec2& out)
+{
+    size_t comma = s.find(',');
+    if (comma == std::string_view::npos) return false;
+    return ParseFloat(s.substr(0, comma), out.x) && ParseFloat(s.substr(comma + 1), out.y);
+}
+
+class Reporter {
+public:
+    Reporter(std::string_view file, const int& line) : file(file), line(line) {}
+    void operator()(const std::string& message) const
+    {
+        Log::Line(std::string(file) + ":" + std::to_string(line) + ": " + message);
+    }
+
+private:
+    std::string_view file;
+    const int& line;
+};
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+} // namespace
+
+std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, const PictureSizer& sizer,
+                              std::vector<std::string>* clipNames)
+{
+    auto rig = std::make_unique<Rig>();
+    LineReader reader{text};
+    Reporter report(fileName, reader.number);
+    std::string dir;
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (line.empty()) continue;
+        auto words = Words(line);
+        std::string_view kind = words[0];
+        if (kind == "rig") {
+            if (words.size() != 2) { report("rig needs one name"); continue; }
+            rig->name = std::string(words[1]);
+        } else if (kind == "dir") {
+            if (words.size() != 2) { report("dir needs one folder"); continue; }
+            dir = std::string(words[1]);
+            if (!dir.empty() && dir.back() != '/') dir += '/';
+        } else if (kind == "clip") {
+            if (words.size() != 2) { report("clip needs one name"); continue; }
+            if (clipNames) clipNames->push_back(std::string(words[1]));
+        } else if (kind == "part") {
+            if (words.size() < 2) { report("part needs a name"); continue; }
+            RigPart part;
+            part.name = std::string(words[1]);
+            if (rig->FindPart(part.name) >= 0) { report("duplicate part " + Quoted(part.name)); continue; }
+            bool ok = true, havePicture = false, haveParent = false;
+            for (size_t w = 2; w < words.size() && ok; ++w) {
+                std::string_view word = words[w];
+                size_t eq = word.find('=');
+                if (eq == std::string_view::npos) { report("expected key=value, got " + Quoted(word)); ok = false; break; }
+                std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
+                if (key == "parent") {
+                    haveParent = true;
+                    if (value == "-") continue;
+                    part.parent = rig->FindPart(value);
+                    if (part.parent < 0) { report("unknown parent " + Quoted(value)); ok = false; }
+                } else if (key == "pivot") {
+                    if (!ParsePair(value, part.pivot)) { report("pivot needs x,y, got " + Quoted(value)); ok = false; }
+                } else if (key == "at") {
+                    if (!ParsePair(value, part.rest)) { report("at needs x,y, got " + Quoted(value)); ok = false; }
+                } else if (key == "z") {
+                    float z;
+                    if (!ParseFloat(value, z)) { report("z needs a number, got " + Quoted(value)); ok = false; }
+                    part.z = int(z);
+                } else if (key == "picture") {
+                    havePicture = true;
+                    // Either one file, or key:file pairs separated by commas (a swap group).
+                    bool list = value.find(':') != std::string_view::npos || value.find(',') != std::string_view::npos;
+                    size_t start = 0;
+                    while (start <= value.size()) {
+                        size_t comma = value.find(',', start);
+                        if (comma == std::string_view::npos) comma = value.size();
+                        std::string_view item = value.substr(start, comma - start);
+                        start = comma + 1;
+                        RigPicture pic;
+                        size_t colon = item.find(':');
+                        if (list) {
+                            if (colon == std::string_view::npos || colon == 0 || colon + 1 == item.size()) {
+                                report("picture list needs key:file items, got " + Quoted(item));
+                                ok = false;
+                                break;
+                            }
+                            pic.key = std::string(item.substr(0, colon));
+                            item = item.substr(colon + 1);
+                        } else if (item.empty()) {
+                            report("picture needs a file");
+                            ok = false;
+                            break;
+                        }
+                        if (part.FindPicture(pic.key) >= 0) { report("duplicate picture key " + Quoted(pic.key)); ok = false; break; }
+                        pic.file = dir + std::string(item);
+                        part.pictures.push_back(std::move(pic));
+                    }
+                } else {
+                    report("unknown key " + Quoted(key));
+                    ok = false;
+                }
+            }
+            if (!ok) continue;
+            if (!haveParent) { report("part " + Quoted(part.name) + " needs parent= (- for the root)"); continue; }
+            if (!havePicture) { report("part " + Quoted(part.name) + " needs picture="); continue; }
+            for (auto& pic : part.pictures) {
+                auto size = sizer ? sizer(pic.file) : std::optional<Rect>{};
+                if (size) pic.box = *size;
+                else report("picture " + Quoted(pic.file) + " of part " + Quoted(part.name) + " cannot be read");
+            }
+            rig->parts.push_back(std::move(part));
+        } else {
+            report("unknown line " + Quoted(kind));
+        }
+    }
+    if (rig->parts.empty()) {
+        Log::Line(std::string(fileName) + ": no parts");
+        return nullptr;
+    }
+    rig->drawOrder.resize(rig->parts.size());
+    for (size_t i = 0; i < rig->parts.size(); ++i) rig->drawOrder[i] = int(i);
+    std::stable_sort(rig->drawOrder.begin(), rig->drawOrder.end(),
+                     [&](int l, int r) { return rig->parts[size_t(l)].z < rig->parts[size_t(r)].z; });
+    return rig;
+}
+
+std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileName, std::string clipName, const Rig& rig)
+{
+    RigClip clip;
+    clip.name = std::move(clipName);
+    LineReader reader{text};
+    Reporter report(fileName, reader.number);
+    bool haveLength = false;
+    std::string_view line;
+    while (reader.Next(line)) {
+        if (line.empty()) continue;
+        auto words = Words(line);
+        std::string_view kind = words[0];
+        if (kind == "length") {
+            if (words.size() != 2 || !ParseFloat(words[1], clip.length) || clip.length <= 0) {
+                report("length needs seconds above 0");
+                clip.length = 1;
+                continue;
+            }
+            haveLength = true;
+        } else if (kind == "loop") {
+            if (words.size() != 2 || (words[1] != "yes" && words[1] != "no")) { report("loop needs yes or no"); continue; }
+            clip.loop = words[1] == "yes";
+        } else if (kind == "track") {
+            // track <part> <channel> <ease> time=value ...
+            if (words.size() < 5) { report("track needs a part, a channel, an ease and keys"); continue; }
+            ClipTrack track;
+            track.part = rig.FindPart(words[1]);
+            if (track.part < 0) { report("unknown part " + Quoted(words[1])); continue; }
+            const RigPart& part = rig.parts[size_t(track.part)];
+            static const std::pair<const char*, Channel> channels[] = {
+                {"x", Channel::X}, {"y", Channel::Y}, {"rot", Channel::Rotation},
+                {"sx", Channel::ScaleX}, {"sy", Channel::ScaleY}, {"pic", Channel::Picture}};
+            bool known = false;
+            for (auto& [n, c] : channels)
+                if (words[2] == n) { track.channel = c; known = true; }
+            if (!known) { report("unknown channel " + Quoted(words[2]) + " (x y rot sx sy pic)"); continue; }
+            if (words[3] == "linear") track.ease = Ease::Linear;
+            else if (words[3] == "ease") track.ease = Ease::Smooth;
+            else if (words[3] == "step") track.ease = Ease::Step;
+            else { report("unknown ease " + Quoted(words[3]) + " (linear ease step)"); continue; }
+            if (track.channel == Channel::Picture) track.ease = Ease::Step;
+            bool ok = true;
+            for (size_t w = 4; w < words.size() && ok; ++w) {
+                std::string_view word = words[w];
+                size_t eq = word.find('=');
+                Keyframe key;
+                if (eq == std::string_view::npos || !ParseFloat(word.substr(0, eq), key.time) || key.time < 0) {
+                    report("key needs time=value, got " + Quoted(word));
+                    ok = false;
+                    break;
+                }
+                std::string_view value = word.substr(eq + 1);
+                if (track.channel == Channel::Picture) {
+                    int pic = part.FindPicture(value);
+                    if (pic < 0) { report("part " + Quoted(part.name) + " has no picture " + Quoted(value)); ok = false; break; }
+                    key.value = float(pic);
+                } else if (!ParseFloat(value, key.value)) {
+                    report("key needs time=value, got " + Quoted(word));
+                    ok = false;
+                    break;
+                }
+                if (!track.keys.empty() && key.time <= track.keys.back().time) {
+                    report("key times must increase, got " + Quoted(word));
+                    ok = false;
+                    break;
+                }
+                track.keys.push_back(key);
+            }
+            if (!ok) continue;
+            bool duplicate = false;
+            for (auto& t : clip.tracks) duplicate |= t.part == track.part && t.channel == track.channel;
+            if (duplicate) { report("duplicate track " + Quoted(std::string(words[1]) + " " + std::string(words[2]))); continue; }
+            clip.tracks.push_back(std::move(track));
+        } else {
+            report("unknown line " + Quoted(kind));
+        }
+    }
+    if (!haveLength) Log::Line(std::string(fileName) + ": no length line, using 1 s");
+    for (auto& t : clip.tracks)
+        if (t.keys.back().time > clip.length + 1e-4f)
+            Log::Line(std::string(fileName) + ": a key of part " + Quoted(rig.parts[size_t(t.part)].name) +
+                      " lies after the clip's length");
+    return clip;
+}
+
+std::optional<Rect> SvgBox(std::string_view svg)
+{
+    size_t tag = svg.find("<svg");
+    if (tag == std::string_view::npos) return std::nullopt;
+    size_t end = svg.find('>', tag);
+    std::string_view head = svg.substr(tag, end == std::string_view::npos ? std::string_view::npos : end - tag);
+    auto attribute = [&](std::string_view name) -> std::string_view {
+        size_t at = 0;
+        while ((at = head.find(name, at)) != std::string_view::npos) {
+            bool boundary = at > 0 && std::isspace((unsigned char)head[at - 1]);
+            size_t q = at + name.size();
+            if (boundary && q + 1 < head.size() && head[q] == '=' && (head[q + 1] == '"' || head[q + 1] == '\'')) {
+                char quote = head[q + 1];
+                size_t close = head.find(quote, q + 2);
+                if (close == std::string_view::npos) return {};
+                return head.substr(q + 2, close - q - 2);
+            }
+            at = q;
+        }
+        return {};
+    };
+    std::string_view box = attribute("viewBox");
+    if (!box.empty()) {
+        std::string tmp(box);
+        for (char& ch : tmp)
+            if (ch == ',') ch = ' ';
+        auto parts = Words(tmp);
+        float v[4];
+        if (parts.size() == 4 && ParseFloat(parts[0], v[0]) && ParseFloat(parts[1], v[1]) &&
+            ParseFloat(parts[2], v[2]) && ParseFloat(parts[3], v[3]) && v[2] > 0 && v[3] > 0)
+            return Rect{v[0], v[1], v[2], v[3]};
+        return std::nullopt;
+    }
+    float w, h;
+    if (ParseFloat(attribute("width"), w) && ParseFloat(attribute("height"), h) && w > 0 && h > 0) return Rect{0, 0, w, h};
+    return std::nullopt;
+}
+
+// ---- files ----
+
+namespace {
+
+std::string DataRoot()
+{
+    if (const char* env = std::getenv("HOMESTAY_DATA"); env && *env) return env;
+#ifdef HOMESTAY_DATA_DIR
+    return HOMESTAY_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
+bool ReadText(const std::string& relative, std::string& out)
+{
+    std::string path = DataRoot() + "/" + relative;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    Sint64 size = SDL_RWsize(rw);
+    out.clear();
+    if (size > 0) {
+        out.resize(size_t(size));
+        size_t got = SDL_RWread(rw, out.data(), 1, out.size());
+        out.resize(got);
+    }
+    SDL_RWclose(rw);
+    return true;
+}
+
+std::mutex& CacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::shared_ptr<const Rig>, std::less<>>& Cache()
+{
+    static std::map<std::string, std::shared_ptr<const Rig>, std::less<>> c;
+    return c;
+}
+
+} // namespace
+
+std::shared_ptr<const Rig> LoadRig(std::string_view name)
+{
+    std::lock_guard lock(CacheMutex());
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    std::string file = "data/rigs/" + std::string(name) + ".rig";
+    std::string text;
+    std::shared_ptr<const Rig> result;
+    if (!ReadText("rigs/" + std::string(name) + ".rig", text)) {
+        Log::Line(file + ": cannot read rig");
+    } else {
+        PictureSizer sizer = [](const std::string& picture) -> std::optional<Rect> {
+            std::string svg;
+            if (!ReadText("art/" + picture, svg)) return std::nullopt;
+            return SvgBox(svg);
+        };
+        std::vector<std::string> clipNames;
+        std::unique_ptr<Rig> rig = ParseRig(text, file, sizer, &clipNames);
+        if (rig) {
+            if (rig->name.empty()) rig->name = std::string(name);
+            for (auto& clipName : clipNames) {
+                std::string clipFile = "rigs/" + std::string(name) + "/" + clipName + ".clip";
+                std::string clipText;
+                if (!ReadText(clipFile, clipText)) {
+                    Log::Line(file + ": clip " + Quoted(clipName) + " has no file data/" + clipFile);
+                    continue;
+                }
+                if (auto clip = ParseClip(clipText, "data/" + clipFile, clipName, *rig)) rig->clips.push_back(std::move(*clip));
+            }
+            result = std::move(rig);
+        }
+    }
+    // Failures are cached too, so a broken rig logs once rather than every frame.
+    cache.emplace(std::string(name), result);
+    return result;
+}
+
+void ClearRigCache()
+{
+    std::lock_guard lock(CacheMutex());
+    Cache().clear();
+}
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// A character rig: SVG part pictures in a parent/child hierarchy, each turning about its own
+// pivot, plus keyframed clips that move, turn, scale and swap those parts. Loading reads
+// data/rigs/<name>.rig and the clips it lists from data/rigs/<name>/<clip>.clip (formats in
+// data/rigs/README.md); bad lines are logged as "file:line: message" and skipped. Evaluating a
+// pose is pure arithmetic, so it is tested without any rendering. Rig coordinates are canvas
+// pixels at scale 1, y downwards, origin at the feet centre.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+// 2D affine transform: p' = (a*x + c*y + tx, b*x + d*y + ty).
+struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Affine Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static Affine Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    // Degrees, clockwise on screen (y grows downwards).
+    static Affine Rotate(float degrees);
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // (this * o).Apply(p) == this->Apply(o.Apply(p)).
+    Affine operator*(const Affine& o) const;
+};
+
+struct RigPicture {
+    std::string key;    // swap key ("open", "closed"); "" for a part with one picture
+    std::string file;   // relative to data/art/
+    Rect box;           // the SVG's viewBox: pixels at scale 1; empty when it could not be read
+};
+
+struct RigPart {
+    std::string name;
+    int parent = -1;    // index into Rig::parts, always before this part
+    Vec2 pivot;         // in the picture's own (viewBox) coordinates
+    Vec2 rest;          // pivot position relative to the parent's pivot (in the parent's frame)
+    int z = 0;          // draw order: lower first
+    std::vector<RigPicture> pictures;   // the first one is shown unless a clip swaps it
+
+    int FindPicture(std::string_view key) const;
+};
+
+enum class Channel { X, Y, Rotation, ScaleX, ScaleY, Picture };
+enum class Ease { Linear, Smooth, Step };
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;    // for Channel::Picture, the picture index
+};
+
+struct ClipTrack {
+    int part = 0;
+    Channel channel = Channel::X;
+    Ease ease = Ease::Linear;
+    std::vector<Keyframe> keys;   // sorted by time, at least one
+};
+
+struct RigClip {
+    std::string name;
+    float length = 1;   // seconds
+    bool loop = true;
+    std::vector<ClipTrack> tracks;
+};
+
+struct Rig {
+    std::string name;
+    std::vector<RigPart> parts;     // parents before children
+    std::vector<int> drawOrder;     // part indexes sorted by z (stable)
+    std::vector<RigClip> clips;
+
+    int FindPart(std::string_view partName) const;
+    const RigClip* FindClip(std::string_view clipName) const;
+};
+
+struct PartPose {
+    Affine world;       // picture point p (viewBox units) lands at world.Apply(p - part.pivot)
+    int picture = 0;
+};
+
+// The pose of every part (same indexes as Rig::parts) at a time of a clip; a null clip is the
+// rest pose. Looping clips wrap the time (the last key eases back into the first); others hold
+// their first and last keys.
+void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out);
+
+// Value of one track at a clip time (exposed for tests and tools).
+float SampleTrack(const ClipTrack& track, float seconds, float length, bool loop);
+
+// The four corners of a part's picture in rig coordinates: top-left, top-right,
+// bottom-right, bottom-left.
+void PartCorners(const RigPart& part, const PartPose& pose, Vec2 out[4]);
+
+// The viewBox of a picture by its data/art-relative name; nullopt when it cannot be read.
+using PictureSizer = std::function<std::optional<Rect>(const std::string& file)>;
+
+// Parses rig text; fileName only labels log lines. Returns null when nothing usable is left.
+// Clip names listed in the text are returned in clipNames for the caller to load.
+std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName,
+                              const PictureSizer& sizer, std::vector<std::string>* clipNames = nullptr);
+// Parses one clip against a rig's parts; bad tracks are logged and left out.
+std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileName,
+                                 std::string clipName, const Rig& rig);
+
+// Reads an SVG's viewBox (or, without one, 0 0 width height).
+std::optional<Rect> SvgBox(std::string_view svgText);
+
+// Loads data/rigs/<name>.rig and its clips once and keeps them; null (and a log line) when the
+// rig file is missing or unusable. Missing clip files are logged, the rest of the rig works.
+std::shared_ptr<const Rig> LoadRig(std::string_view name);
+// Forgets loaded rigs (tests, asset reload).
+void ClearRigCache();
+
+} // namespace engine

@@ -1,0 +1,209 @@
+// Pose evaluation: keyframe sampling and how the part hierarchy composes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/anim/rig.h"
+#include "engine/core/log.h"
+
+using namespace engine;
+
+namespace {
+
+ClipTrack Track(Ease ease, std::vector<Keyframe> keys)
+{
+    ClipTrack t;
+    t.ease = ease;
+    t.keys = std::move(keys);
+    return t;
+}
+
+struct SampleCase {
+    const char* what;
+    Ease ease;
+    bool loop;
+    float time;
+    float expected;
+};
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.what; }
+
+// Keys 1 s -> 10, 3 s -> 30 in a 4 s clip.
+class SampleTrackCases : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleTrackCases, GivesValueAtTime)
+{
+    const SampleCase& c = GetParam();
+    ClipTrack t = Track(c.ease, {{1, 10}, {3, 30}});
+    EXPECT_NEAR(SampleTrack(t, c.time, 4, c.loop), c.expected, 1e-4f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SampleTrackCases, ::testing::Values(
+    SampleCase{"before the first key holds it", Ease::Linear, false, 0.0f, 10},
+    SampleCase{"on the first key", Ease::Linear, false, 1.0f, 10},
+    SampleCase{"a quarter of the way", Ease::Linear, false, 1.5f, 15},
+    SampleCase{"half way", Ease::Linear, false, 2.0f, 20},
+    SampleCase{"on the last key", Ease::Linear, false, 3.0f, 30},
+    SampleCase{"after the last key holds it", Ease::Linear, false, 3.9f, 30},
+    SampleCase{"past the length stays clamped", Ease::Linear, false, 99.0f, 30},
+    SampleCase{"negative time clamps to the start", Ease::Linear, false, -2.0f, 10},
+    SampleCase{"ease is slower near a key", Ease::Smooth, false, 1.5f, 10 + 20 * 0.15625f},
+    SampleCase{"ease meets linear half way", Ease::Smooth, false, 2.0f, 20},
+    SampleCase{"step holds the earlier key", Ease::Step, false, 2.9f, 10},
+    SampleCase{"step switches on the key", Ease::Step, false, 3.0f, 30},
+    // Looping: from 3 s the value returns to the first key, reached at 1 s of the next cycle.
+    SampleCase{"loop wraps the time", Ease::Linear, true, 6.0f, 20},
+    SampleCase{"loop eases back after the last key", Ease::Linear, true, 3.5f, 25},
+    SampleCase{"loop at the length is the next cycle's start", Ease::Linear, true, 4.0f, 20},
+    SampleCase{"loop before the first key continues the wrap", Ease::Linear, true, 0.5f, 15},
+    SampleCase{"loop with negative time wraps too", Ease::Linear, true, -3.0f, 10}));
+
+TEST(SampleTrack, SingleKeyIsConstant)
+{
+    ClipTrack t = Track(Ease::Smooth, {{0.5f, 7}});
+    for (float time : {0.0f, 0.5f, 2.0f}) {
+        EXPECT_EQ(SampleTrack(t, time, 1, true), 7);
+        EXPECT_EQ(SampleTrack(t, time, 1, false), 7);
+    }
+}
+
+// A two-part arm: upper arm at (100, 50) with pivot (10, 10) in a 20x100 picture; the forearm
+// hangs 80 px below the shoulder with its pivot at (5, 0) of a 10x60 picture.
+Rig Arm()
+{
+    Rig rig;
+    RigPart upper;
+    upper.name = "upper";
+    upper.pivot = {10, 10};
+    upper.rest = {100, 50};
+    upper.pictures = {{"", "upper.svg", {0, 0, 20, 100}}};
+    RigPart lower;
+    lower.name = "lower";
+    lower.parent = 0;
+    lower.pivot = {5, 0};
+    lower.rest = {0, 80};
+    lower.pictures = {{"", "lower.svg", {0, 0, 10, 60}}};
+    rig.parts = {upper, lower};
+    rig.drawOrder = {0, 1};
+    return rig;
+}
+
+RigClip Turn(float upperDegrees, float lowerDegrees)
+{
+    RigClip clip;
+    clip.name = "turn";
+    clip.length = 1;
+    ClipTrack up = Track(Ease::Linear, {{0, 0}, {1, upperDegrees}});
+    up.part = 0;
+    up.channel = Channel::Rotation;
+    ClipTrack low = Track(Ease::Linear, {{0, 0}, {1, lowerDegrees}});
+    low.part = 1;
+    low.channel = Channel::Rotation;
+    clip.tracks = {up, low};
+    clip.loop = false;
+    return clip;
+}
+
+void ExpectNear(Vec2 actual, Vec2 expected, const char* what)
+{
+    EXPECT_NEAR(actual.x, expected.x, 1e-3f) << what << " x";
+    EXPECT_NEAR(actual.y, expected.y, 1e-3f) << what << " y";
+}
+
+TEST(EvaluatePose, RestPosePlacesPivotsAtTheirOffsets)
+{
+    Rig rig = Arm();
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, nullptr, 0, pose);
+    ASSERT_EQ(pose.size(), 2u);
+    Vec2 c[4];
+    PartCorners(rig.parts[0], pose[0], c);
+    ExpectNear(c[0], {90, 40}, "upper top-left");
+    ExpectNear(c[2], {110, 140}, "upper bottom-right");
+    PartCorners(rig.parts[1], pose[1], c);
+    ExpectNear(c[0], {95, 130}, "lower top-left");
+    ExpectNear(c[2], {105, 190}, "lower bottom-right");
+}
+
+TEST(EvaluatePose, ParentRotationTurnsChildAboutParentPivot)
+{
+    Rig rig = Arm();
+    RigClip clip = Turn(90, 0);
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, &clip, 1, pose);
+    // Clockwise on screen: "down" becomes "left"; the shoulder pivot itself stays put.
+    ExpectNear(pose[0].world.Apply({0, 0}), {100, 50}, "shoulder");
+    ExpectNear(pose[1].world.Apply({0, 0}), {20, 50}, "elbow");
+    Vec2 c[4];
+    PartCorners(rig.parts[1], pose[1], c);
+    ExpectNear(c[3], {-40, 45}, "hand end of the forearm");
+}
+
+// Pictures drawn in rig coordinates: the viewBox origin is not zero and the pivot is given in
+// the same coordinates, so the pivot point still lands on the part's position.
+TEST(EvaluatePose, ViewBoxOriginIsHonoured)
+{
+    Rig rig = Arm();
+    rig.parts[0].pictures[0].box = {-80, -620, 20, 100};
+    rig.parts[0].pivot = {-70, -610};
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, nullptr, 0, pose);
+    Vec2 c[4];
+    PartCorners(rig.parts[0], pose[0], c);
+    ExpectNear(c[0], {90, 40}, "top-left");
+    ExpectNear(c[2], {110, 140}, "bottom-right");
+}
+
+TEST(EvaluatePose, ChildRotationAddsToParent)
+{
+    Rig rig = Arm();
+    RigClip clip = Turn(90, -90);
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, &clip, 1, pose);
+    ExpectNear(pose[1].world.Apply({0, 0}), {20, 50}, "elbow follows the shoulder");
+    ExpectNear(pose[1].world.Apply({0, 60}), {20, 110}, "forearm points down again");
+    // Half way through: 45 and -22.5 degrees.
+    EvaluatePose(rig, &clip, 0.5f, pose);
+    float r = 3.14159265f / 4;
+    ExpectNear(pose[1].world.Apply({0, 0}), {100 - 80 * std::sin(r), 50 + 80 * std::cos(r)}, "elbow at 45");
+}
+
+TEST(EvaluatePose, OffsetAndScaleTracksApplyInParentFrame)
+{
+    Rig rig = Arm();
+    RigClip clip;
+    clip.length = 1;
+    clip.loop = false;
+    ClipTrack x = Track(Ease::Linear, {{0, 30}});
+    x.part = 0;
+    x.channel = Channel::X;
+    ClipTrack sy = Track(Ease::Linear, {{0, 0.5f}});
+    sy.part = 0;
+    sy.channel = Channel::ScaleY;
+    clip.tracks = {x, sy};
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, &clip, 0, pose);
+    ExpectNear(pose[0].world.Apply({0, 0}), {130, 50}, "shoulder moved by x");
+    ExpectNear(pose[1].world.Apply({0, 0}), {130, 90}, "elbow pulled up by the parent's scale");
+}
+
+TEST(EvaluatePose, PictureTrackSwapsAndBadIndexFallsBack)
+{
+    Rig rig = Arm();
+    rig.parts[1].pictures.push_back({"b", "b.svg", {0, 0, 10, 60}});
+    RigClip clip;
+    clip.length = 2;
+    ClipTrack pic = Track(Ease::Step, {{0, 0}, {1, 1}});
+    pic.part = 1;
+    pic.channel = Channel::Picture;
+    clip.tracks = {pic};
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, &clip, 0.5f, pose);
+    EXPECT_EQ(pose[1].picture, 0);
+    EvaluatePose(rig, &clip, 1.5f, pose);
+    EXPECT_EQ(pose[1].picture, 1);
+    clip.tracks[0].keys[1].value = 7;   // no such picture
+    EvaluatePose(rig, &clip, 1.5f, pose);
+    EXPECT_EQ(pose[1].picture, 0);
+}
+
+} // namespace
