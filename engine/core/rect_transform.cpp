@@ -6,18 +6,25 @@ namespace engine {
 
 namespace {
 constexpr Rect kCanvas{0, 0, 1920, 1080};
+
+// The scene's invisible root stands for the canvas: top-level objects are placed in it.
+SceneObject* PlacingParent(const SceneObject* owner)
+{
+    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    return parent && parent->Parent() ? parent : nullptr;
 }
+} // namespace
 
 Rect RectTransform::ParentRect() const
 {
-    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    SceneObject* parent = PlacingParent(owner);
     if (!parent) return kCanvas;
     return parent->Transform().WorldRect();
 }
 
 Vec2 RectTransform::ParentScale() const
 {
-    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    SceneObject* parent = PlacingParent(owner);
     return parent ? parent->Transform().WorldScale() : Vec2{1, 1};
 }
 
@@ -69,7 +76,7 @@ void RectTransform::SetWorldPosition(Vec2 p)
 
 Vec2 RectTransform::LocalPosition() const
 {
-    SceneObject* parent = owner ? owner->Parent() : nullptr;
+    SceneObject* parent = PlacingParent(owner);
     Vec2 ps = ParentScale();
     Vec2 parentPivot = parent ? parent->Transform().WorldPosition() : Vec2{0, 0};
     Vec2 d = WorldPosition() - parentPivot;

@@ -196,6 +196,7 @@ void Scene::Deactivate(SceneObject& object)
 void Scene::RunFrame()
 {
     current = this;
+    keepAwake = false;
     FlushAwake();
     StartNew();
     PreUpdateSystems();
@@ -203,6 +204,7 @@ void Scene::RunFrame()
     StepTasks();
     StepSystems();
     Reap();
+    keptAwake = keepAwake;
 }
 
 void Scene::StartNew()
@@ -314,6 +316,7 @@ void Scene::Reap()
 
 bool Scene::Busy() const
 {
+    if (keptAwake) return true;
     for (auto& s : systems)
         if (s->Busy()) return true;
     for (Component* c : components)

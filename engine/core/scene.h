@@ -99,7 +99,11 @@ public:
         systemIndex[key] = systems.size() - 1;
         return static_cast<T&>(*systems.back());
     }
-    // True when something must run next frame: a system is busy or a task polls a condition.
+    // A component that animates from Update (a blinking prompt) calls this each frame it
+    // needs the next one; otherwise an idle loop may sleep until the next input.
+    void KeepAwake() { keepAwake = true; }
+    // True when something must run next frame: a system is busy, a task polls a condition,
+    // or a component asked to be kept awake during the last frame.
     bool Busy() const;
     // Earliest game time at which a task waiting for seconds resumes.
     double NextTaskWake() const;
@@ -128,6 +132,7 @@ private:
     uint64_t nextOrder = 0;
     int buildDepth = 0;
     bool reaping = false;
+    bool keepAwake = false, keptAwake = false;
     static inline Scene* current = nullptr;
 };
 

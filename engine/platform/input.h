@@ -27,7 +27,9 @@ public:
     static bool EditKeyDown(EditKey k) { return editKeys[int(k)]; }
 
     // Fed by the frame loop and the harness.
-    static void BeginFrame();   // clears the this-frame flags; held state and composition stay
+    // Clears the this-frame flags (held state and composition stay). The loop calls it after a
+    // frame, so whatever is fed before the next frame belongs to that frame.
+    static void BeginFrame();
     static void FeedPointerDown(Vec2 pos);
     static void FeedPointerUp(Vec2 pos);
     static void FeedPointerMove(Vec2 pos);

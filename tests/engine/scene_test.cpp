@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
@@ -56,4 +57,147 @@ TEST(SceneLifecycle, CallsInOrderAcrossFramesAndDestroy)
     std::vector<std::string> want = {"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.Update",
                                      "a.OnDisable", "a.OnDestroy"};
     EXPECT_EQ(j.lines, want);
+}
+
+TEST(SceneFind, ByPathNameAndTagWithActiveRules)
+{
+    Scene s;
+    SceneObject* title = s.CreateObject("MainTitleManager");
+    SceneObject* btn = title->AddChild("StartBtn");
+    SceneObject* label = btn->AddChild("Label");
+    label->AddTag("AlphabetBtn");
+    SceneObject* hidden = s.CreateObject("Hidden");
+    hidden->AddChild("Inner")->AddTag("AlphabetBtn");
+    hidden->SetActive(false);
+
+    EXPECT_EQ(s.FindPath("MainTitleManager/StartBtn/Label"), label);
+    EXPECT_EQ(s.FindPath("MainTitleManager/Nope"), nullptr);
+    EXPECT_EQ(s.FindPath(""), nullptr);
+    EXPECT_EQ(s.Find("StartBtn"), btn);
+    EXPECT_EQ(s.Find("Inner"), nullptr) << "Find skips inactive objects by default";
+    EXPECT_NE(s.Find("Inner", false), nullptr);
+    EXPECT_EQ(s.FindWithTag("AlphabetBtn").size(), 1u);
+    EXPECT_EQ(s.FindWithTag("AlphabetBtn", false).size(), 2u);
+    EXPECT_EQ(label->Path(), "MainTitleManager/StartBtn/Label");
+    EXPECT_EQ(btn->Child(0), label);
+    EXPECT_EQ(btn->Child(1), nullptr);
+}
+
+TEST(SceneLifecycle, AwakeWaitsForActivationAndEnableFollowsTheHierarchy)
+{
+    Time::Reset();
+    Journal j;
+    Scene s;
+    SceneObject* parent = s.CreateObject("P");
+    SceneObject* child = parent->AddChild("C");
+    child->AddComponent<Probe>("c");
+    parent->SetActive(false);
+    s.FlushAwake();
+    EXPECT_TRUE(j.lines.empty()) << "no Awake while hidden";
+    parent->SetActive(true);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    j.lines.clear();
+    parent->SetActive(false);
+    child->SetActive(false);   // already hidden through its parent: no second OnDisable
+    parent->SetActive(true);   // the child stays hidden itself
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.OnDisable"}));
+    child->GetComponent<Probe>()->SetEnabled(false);
+    child->SetActive(true);    // a disabled component gets no OnEnable
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.OnDisable"}));
+}
+
+TEST(SceneLifecycle, ComponentMayDestroyItsObjectDuringUpdate)
+{
+    struct SelfDestruct : Component {
+        int updates = 0;
+        void Update() override
+        {
+            ++updates;
+            GetScene().Destroy(&Object());
+            Object().SetName("still-valid-until-reaped");
+        }
+    };
+    Scene s;
+    SceneObject* o = s.CreateObject("X");
+    o->AddComponent<SelfDestruct>();
+    s.RunFrame();
+    s.RunFrame();
+    EXPECT_EQ(s.ObjectCount(), 0u);
+}
+
+TEST(SceneTemplates, InstantiateClonesUnderParentAndWakesAtOnce)
+{
+    Journal j;
+    Scene s;
+    Scene::RegisterTemplate("pf_test", [](SceneObject& root) {
+        root.AddComponent<Probe>("clone");
+        root.AddChild("Text");
+    });
+    SceneObject* parent = s.CreateObject("Parent");
+    SceneObject* a = s.Instantiate("pf_test", parent);
+    SceneObject* b = s.Instantiate("pf_test", parent);
+    ASSERT_NE(a, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(parent->ChildCount(), 2u);
+    EXPECT_NE(a->FindPath("Text"), nullptr);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"clone.Awake", "clone.OnEnable", "clone.Awake", "clone.OnEnable"}));
+
+    Log::Capture log;
+    EXPECT_EQ(s.Instantiate("pf_missing", parent), nullptr);
+    EXPECT_TRUE(log.Contains("template \"pf_missing\" not found"));
+}
+
+namespace {
+struct Manager : Component {
+    static inline Manager* ins = nullptr;
+    void Awake() override { RegisterInstance(ins, this); }
+    void OnDestroy() override { UnregisterInstance(ins, this); }
+};
+struct Sound : Component {
+    static inline Sound* ins = nullptr;
+    void Awake() override { RegisterInstanceComponentOnly(ins, this); }
+    void OnDestroy() override { UnregisterInstance(ins, this); }
+};
+} // namespace
+
+TEST(SingleInstance, NewcomerDestroysItsObjectOrOnlyItsComponent)
+{
+    {
+        Scene s;
+        SceneObject* first = s.CreateObject("First");
+        first->AddComponent<Manager>();
+        first->AddComponent<Sound>();
+        SceneObject* second = s.CreateObject("Second");
+        second->AddComponent<Manager>();
+        SceneObject* third = s.CreateObject("Third");
+        third->AddComponent<Sound>();
+        third->AddChild("KeepMe");
+        s.RunFrame();
+        EXPECT_EQ(Manager::ins, first->GetComponent<Manager>());
+        EXPECT_EQ(Sound::ins, first->GetComponent<Sound>());
+        EXPECT_EQ(s.FindPath("Second"), nullptr) << "a second manager takes its object with it";
+        ASSERT_NE(s.FindPath("Third/KeepMe"), nullptr) << "a second sound manager leaves its object";
+        EXPECT_EQ(s.FindPath("Third")->GetComponent<Sound>(), nullptr);
+    }
+    EXPECT_EQ(Manager::ins, nullptr) << "the scene going away clears the instance";
+    EXPECT_EQ(Sound::ins, nullptr);
+}
+
+TEST(RectTransform, AnchorsPivotSizeAndPositions)
+{
+    Scene s;
+    SceneObject* panel = s.CreateObject("Panel");
+    panel->Transform().Place({0.5f, 1.0f}, {0, -40}, {1760, 300});
+    EXPECT_EQ(panel->Transform().WorldRect(), (Rect{80, 740, 1760, 300}));
+    SceneObject* text = panel->AddChild("Text");
+    text->Transform().Stretch(48, 56, 48, 24);
+    EXPECT_EQ(text->Transform().WorldRect(), (Rect{128, 796, 1664, 220}));
+    SceneObject* dot = panel->AddChild("Dot");
+    dot->Transform().Place({0, 0}, {10, 20}, {4, 4});
+    dot->Transform().SetWorldPosition({500, 800});
+    EXPECT_EQ(dot->Transform().WorldPosition(), (Vec2{500, 800}));
+    EXPECT_EQ(dot->Transform().LocalPosition(), (Vec2{500 - 960, 800 - 1040}));
+    panel->Transform().scale = {0.5f, 0.5f};   // scaled about the pivot (bottom centre)
+    EXPECT_EQ(panel->Transform().WorldRect(), (Rect{520, 890, 880, 150}));
+    EXPECT_EQ(dot->Transform().WorldRect().w, 2.0f);
 }

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/tasks/task.h"
+
+using namespace engine;
+
+namespace {
+
+// A component whose tasks write what they do into a journal, with the frame number.
+struct Actor : Component {
+    std::vector<std::string>* journal = nullptr;
+    void Note(const std::string& s) { journal->push_back(std::to_string(Time::Frame()) + ":" + s); }
+
+    Task Seconds(float s)
+    {
+        Note("begin");
+        co_await WaitSeconds(s);
+        Note("end");
+    }
+    Task Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Note("tick");
+            co_await NextFrame();
+        }
+        Note("done");
+    }
+    Task Until(const bool* flag)
+    {
+        co_await WaitUntil([flag] { return *flag; });
+        Note("flag");
+    }
+    Task Inner()
+    {
+        Note("inner");
+        co_await NextFrame();
+        Note("inner-end");
+    }
+    Task Outer()
+    {
+        Note("outer");
+        co_await Inner();
+        Note("outer-end");
+    }
+    Task StopsItself()
+    {
+        Note("a");
+        StopAllTasks();
+        Note("b");   // runs on to the next wait, then the task is gone
+        co_await NextFrame();
+        Note("never");
+    }
+};
+
+struct World {
+    std::vector<std::string> journal;
+    Scene scene;
+    Actor* a;
+    Actor* b;
+    World()
+    {
+        Time::Reset();
+        Time::BeginFrame(0);   // frame 1 while building
+        a = scene.CreateObject("A")->AddComponent<Actor>();
+        b = scene.CreateObject("B")->AddComponent<Actor>();
+        a->journal = b->journal = &journal;
+        scene.FlushAwake();
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Time::BeginFrame(double(Time::Frame()) / 60.0);   // exact, as the harness does
+            scene.RunFrame();
+        }
+    }
+};
+
+} // namespace
+
+struct WaitCase {
+    float seconds;
+    const char* expectEnd;   // journal entry of the end, with its frame
+};
+
+class WaitSecondsTiming : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitSecondsTiming, ResumesOnTheFirstFrameAtOrPastTheTime)
+{
+    World w;
+    w.a->StartTask(w.a->Seconds(GetParam().seconds));
+    ASSERT_EQ(w.journal, (std::vector<std::string>{"1:begin"})) << "first step runs inside StartTask";
+    w.Frames(120);
+    ASSERT_EQ(w.journal.size(), 2u);
+    EXPECT_EQ(w.journal[1], GetParam().expectEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaitSecondsTiming, ::testing::Values(
+    WaitCase{0.0f, "2:end"},      // zero waits until the next frame
+    WaitCase{0.01f, "2:end"},     // less than a frame
+    WaitCase{0.5f, "31:end"},     // started at t=0 on frame 1; frame 31 is t=0.5
+    WaitCase{1.0f, "61:end"}));
+
+TEST(Tasks, NextFrameResumesOncePerFrame)
+{
+    World w;
+    w.a->StartTask(w.a->Frames(3));
+    w.Frames(5);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "2:tick", "3:tick", "4:done"}));
+}
+
+TEST(Tasks, WaitUntilChecksFromTheNextFrame)
+{
+    World w;
+    bool flag = true;   // already true: still waits for the next frame
+    w.a->StartTask(w.a->Until(&flag));
+    EXPECT_TRUE(w.journal.empty());
+    w.Frames(1);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"2:flag"}));
+}
+
+TEST(Tasks, AwaitedTaskRunsInlineAndTheOuterGoesOn)
+{
+    World w;
+    w.a->StartTask(w.a->Outer());
+    w.Frames(2);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:outer", "1:inner", "2:inner-end", "2:outer-end"}));
+}
+
+TEST(Tasks, StopAllTasksStopsOnlyThatComponentsTasks)
+{
+    World w;
+    w.a->StartTask(w.a->Frames(10));
+    w.b->StartTask(w.b->Frames(2));
+    w.a->StopAllTasks();
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "1:tick", "2:tick", "3:done"}));
+    EXPECT_TRUE(w.a->Tasks().Empty());
+}
+
+TEST(Tasks, StoppingFromInsideEndsAtTheNextWait)
+{
+    World w;
+    w.a->StartTask(w.a->StopsItself());
+    w.Frames(2);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:a", "1:b"}));
+}
+
+TEST(Tasks, DeactivationAndDestroyStopTasks)
+{
+    World w;
+    w.a->StartTask(w.a->Frames(10));
+    w.b->StartTask(w.b->Frames(10));
+    w.a->Object().SetActive(false);
+    w.scene.Destroy(&w.b->Object());
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "1:tick"}));
+    w.a->Object().SetActive(true);
+    w.Frames(2);
+    EXPECT_EQ(w.journal.size(), 2u) << "a stopped task does not come back on activation";
+}
+
+TEST(Tasks, StartOnInactiveObjectIsRefusedWithALogLine)
+{
+    World w;
+    Log::Capture log;
+    w.a->Object().SetActive(false);
+    w.a->StartTask(w.a->Frames(1));
+    EXPECT_TRUE(w.journal.empty());
+    EXPECT_TRUE(log.Contains("\"A\" is inactive"));
+}
+
+TEST(Tasks, TaskStartedDuringStepWaitsForTheNextFrame)
+{
+    struct Starter : Actor {
+        Task First()
+        {
+            co_await NextFrame();
+            Note("first");
+            StartTask(Frames(1));
+        }
+    };
+    World w;
+    Starter* s = w.scene.CreateObject("S")->AddComponent<Starter>();
+    s->journal = &w.journal;
+    w.scene.FlushAwake();
+    s->StartTask(s->First());
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"2:first", "2:tick", "3:done"}));
+}
