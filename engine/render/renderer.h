@@ -3,8 +3,10 @@
 // into a 1920x1080 surface through SDL's software renderer. Each frame it builds the draw list,
 // compares it with the previous frame's, and redraws only the union of the changed areas
 // (clipped); a frame where nothing changed draws and presents nothing.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/draw_list.h"
@@ -17,11 +19,25 @@ namespace engine {
 
 class Scene;
 
+// What the renderer did since it was made (tests and benchmarks read it).
+struct RenderStats {
+    uint64_t framesDrawn = 0;    // DrawScene calls that drew something
+    uint64_t presents = 0;       // frames shown in the window (headless: frames finished)
+    uint64_t batches = 0;        // SDL_RenderGeometry calls
+    uint64_t itemsDrawn = 0;     // draw items redrawn (an item in two dirty areas counts twice)
+    uint64_t pixelsRedrawn = 0;  // area of the dirty rectangles
+};
+
 class Renderer {
 public:
+    // Hints the window must be created with; the frame loop calls this before SDL_CreateWindow.
+    // Software (the default) turns framebuffer acceleration off so no GL library is loaded, and
+    // the window is then created without SDL_WINDOW_OPENGL; GL leaves SDL's defaults.
+    static void PrepareWindowHints(bool preferGL);
     // Window renderer: software by default (no GL loaded), GL when asked and available.
     static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool preferGL);
-    // Off-screen 1920x1080 RGBA target (tests, headless play, screenshots).
+    // Off-screen 1920x1080 RGBA target (tests, headless play, screenshots). Needs no SDL_Init.
+    // Both factories log one line and return null when SDL cannot make the renderer.
     static std::unique_ptr<Renderer> Headless();
     virtual ~Renderer() = default;
 
@@ -29,8 +45,11 @@ public:
     virtual bool DrawScene(Scene& scene) = 0;
     // The next DrawScene redraws everything (window resized, exposed, mode switched).
     virtual void Invalidate() = 0;
-    // Canvas area redrawn by the last DrawScene (empty when nothing was).
+    // Canvas area redrawn by the last DrawScene (empty when nothing was): the bounding box of
+    // LastDirtyRects, which are pixel aligned and do not overlap each other.
     virtual Rect LastDirty() const = 0;
+    virtual const std::vector<Rect>& LastDirtyRects() const = 0;
+    virtual RenderStats Stats() const = 0;
     // Writes the current 1920x1080 frame as PNG. False (and one log line) on failure.
     virtual bool SaveScreenshot(const std::string& path) = 0;
     // Reads back one canvas pixel of the current frame.

@@ -1,0 +1,150 @@
+#include "engine/render/canvas_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <utility>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/render/dirty_region.h"
+#include "engine/render/letterbox.h"
+#include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
+
+namespace engine {
+
+static_assert(sizeof(Vertex) == sizeof(SDL_Vertex) && offsetof(Vertex, color) == offsetof(SDL_Vertex, color) &&
+                  offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord),
+              "engine::Vertex must match SDL_Vertex: the draw list is passed to SDL as is");
+
+namespace {
+SDL_Rect ToPixels(const Rect& r)
+{
+    int l = int(std::floor(r.x)), t = int(std::floor(r.y));
+    return {l, t, int(std::ceil(r.Right())) - l, int(std::ceil(r.Bottom())) - t};
+}
+
+// The canvas area that belongs to an item and a dirty rectangle (its clip inside the rectangle).
+Rect ClipFor(const DrawItem& item, const Rect& area)
+{
+    return item.clip.Empty() ? area : area.Intersection(item.clip);
+}
+} // namespace
+
+CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : renderer(r) {}
+
+CanvasRenderer::~CanvasRenderer() { DestroyNative(); }
+
+void CanvasRenderer::DestroyNative()
+{
+    if (!renderer) return;
+    Texture::ForgetRenderer(renderer);
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+}
+
+bool CanvasRenderer::DrawScene(Scene& scene)
+{
+    try {
+        std::swap(current, previous);
+        BuildDrawList(scene, current);
+        // After the list is built every texture on screen has been asked for this frame.
+        TextureCache::Instance().Trim(Time::Now());
+
+        if (fullRedraw)
+            lastRects = {{0, 0, float(kCanvasWidth), float(kCanvasHeight)}};
+        else
+            lastRects = DirtyRects(previous, current);
+        fullRedraw = false;
+        lastDirty = UnionOf(lastRects);
+        if (lastRects.empty()) return false;
+
+        SDL_SetRenderTarget(renderer, CanvasTarget());
+        for (const Rect& area : lastRects) DrawArea(area);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        ++stats.framesDrawn;
+        Present();
+        ++stats.presents;
+        return true;
+    } catch (const std::exception& e) {
+        Log::Line(std::string("frame not drawn: ") + e.what());
+    }
+    fullRedraw = true;
+    return false;
+}
+
+void CanvasRenderer::DrawArea(const Rect& area)
+{
+    SDL_Rect px = ToPixels(area);
+    stats.pixelsRedrawn += uint64_t(px.w) * uint64_t(px.h);
+    SDL_RenderSetClipRect(renderer, &px);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer, &px);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+
+    const auto& items = current.items;
+    const auto* verts = reinterpret_cast<const SDL_Vertex*>(current.vertices.data());
+    for (size_t i = 0; i < items.size();) {
+        const DrawItem& first = items[i];
+        Rect clip = ClipFor(first, area);
+        if (!ItemArea(first).Intersects(area) || clip.Empty()) {
+            ++i;
+            continue;
+        }
+        // Extend the batch over following items that share texture and clip and whose vertices
+        // follow on in the list, so they go to SDL in one call without copying.
+        size_t end = i + 1, count = first.count;
+        while (end < items.size() && items[end].texture == first.texture && items[end].clip == first.clip &&
+               items[end].first == first.first + count && ItemArea(items[end]).Intersects(area)) {
+            count += items[end].count;
+            ++end;
+        }
+        SDL_Texture* texture = first.texture ? first.texture->Upload(renderer) : nullptr;
+        if (!first.texture || texture) {
+            SDL_Rect clipPx = ToPixels(clip);
+            SDL_RenderSetClipRect(renderer, &clipPx);
+            SDL_RenderGeometry(renderer, texture, verts + first.first, int(count), nullptr, 0);
+            ++stats.batches;
+            stats.itemsDrawn += end - i;
+        }
+        i = end;
+    }
+}
+
+bool CanvasRenderer::SaveScreenshot(const std::string& path)
+{
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = shot != nullptr;
+    std::string why = ok ? "" : SDL_GetError();
+    if (ok) {
+        SDL_SetRenderTarget(renderer, CanvasTarget());
+        SDL_RenderSetClipRect(renderer, nullptr);
+        ok = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) == 0;
+        if (!ok) why = SDL_GetError();
+    }
+    if (ok) {
+        ok = IMG_SavePNG(shot, path.c_str()) == 0;
+        if (!ok) why = SDL_GetError();
+    }
+    SDL_FreeSurface(shot);
+    if (!ok) Log::Line(path + ": cannot save screenshot: " + why);
+    return ok;
+}
+
+Color CanvasRenderer::PixelAt(int x, int y)
+{
+    if (x < 0 || y < 0 || x >= kCanvasWidth || y >= kCanvasHeight) return Color::Clear();
+    uint8_t p[4] = {0, 0, 0, 0};
+    SDL_Rect one{x, y, 1, 1};
+    SDL_SetRenderTarget(renderer, CanvasTarget());
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, p, 4) != 0) return Color::Clear();
+    return {p[0], p[1], p[2], p[3]};
+}
+
+} // namespace engine

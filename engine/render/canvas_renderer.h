@@ -1,0 +1,50 @@
+#pragma once
+// The part of the renderer both targets share: it builds the frame's draw list, works out the
+// dirty rectangles against the previous frame, and redraws only those into the 1920x1080
+// canvas with SDL_RenderGeometry (consecutive items with the same texture and clip go in one
+// call). The window and headless renderers only say where the canvas lives and how a finished
+// frame is shown. It owns the SDL_Renderer.
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+struct SDL_Texture;
+
+namespace engine {
+
+class CanvasRenderer : public Renderer {
+public:
+    ~CanvasRenderer() override;
+
+    bool DrawScene(Scene& scene) override;
+    void Invalidate() override { fullRedraw = true; }
+    Rect LastDirty() const override { return lastDirty; }
+    const std::vector<Rect>& LastDirtyRects() const override { return lastRects; }
+    RenderStats Stats() const override { return stats; }
+    bool SaveScreenshot(const std::string& path) override;
+    Color PixelAt(int x, int y) override;
+    const DrawList& LastList() const override { return current; }
+    SDL_Renderer* Native() const override { return renderer; }
+
+protected:
+    explicit CanvasRenderer(SDL_Renderer* renderer);
+    // The render target holding the canvas (null: the renderer's own output is the canvas).
+    virtual SDL_Texture* CanvasTarget() const = 0;
+    // Shows a frame whose dirty area has just been drawn into the canvas.
+    virtual void Present() = 0;
+    // Destroys the SDL renderer now (a subclass whose target must outlive it calls this first).
+    void DestroyNative();
+
+    RenderStats stats;
+
+private:
+    void DrawArea(const Rect& area);
+
+    SDL_Renderer* renderer = nullptr;
+    DrawList current, previous;
+    std::vector<Rect> lastRects;
+    Rect lastDirty{};
+    bool fullRedraw = true;
+};
+
+} // namespace engine

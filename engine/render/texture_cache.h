@@ -1,0 +1,119 @@
+#pragma once
+// Pictures by name, loaded once and shared: `name` is relative to the art folder ("bg/02.svg",
+// "ui/panel.svg"), looked up in data/art/ and then in the generated art folder of the build
+// tree. An SVG is rasterised at the size it is drawn (one texture per name and size, so a
+// picture drawn at the same size every frame is rasterised once); a PNG is decoded once at
+// its own size. A file that is missing or does not parse gives one log line naming it and is
+// remembered as failed: Get returns null and never tries again.
+//
+// Memory: textures not drawn for `idleSeconds` of game time are released by Trim (the
+// renderer calls it every frame after building its draw list), and the total is kept under
+// `budgetBytes` by releasing the least recently drawn first — never one drawn this frame.
+//
+// Threads: Preload may be called from any thread; it rasterises on one worker thread so the
+// first frame does not wait for a big background. Everything else is for the main thread.
+// While a picture is still being made Get returns null (the image draws nothing); when it
+// arrives the cache pushes an SDL event of type ArrivalEvent() so a sleeping loop wakes and
+// the next frame draws it.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct TextureCacheStats {
+    size_t textures = 0;      // ready textures held
+    size_t pending = 0;       // queued or being made on the worker
+    size_t failed = 0;        // names remembered as unloadable
+    size_t bytes = 0;         // memory of the ready textures (pixels and renderer copies)
+    uint64_t rasterised = 0;  // SVG rasterisations
+    uint64_t decoded = 0;     // other pictures decoded (PNG)
+    uint64_t released = 0;    // textures dropped by Trim
+};
+
+// One place pictures are looked for: a folder and the name it has in log lines.
+struct PictureRoot {
+    std::string dir;       // "…/data/art"
+    std::string display;   // "data/art"
+};
+
+class TextureCache {
+public:
+    static TextureCache& Instance();
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The picture drawn at drawW x drawH canvas pixels (ignored for PNG). Null while it is
+    // being made on the worker, and for a file that failed.
+    Texture* Get(std::string_view name, int drawW, int drawH);
+    // Starts making the picture on the worker thread (nothing when it is held, pending or failed).
+    void Preload(std::string_view name, int drawW, int drawH);
+    // The picture's own size: an SVG's width/height or viewBox, a PNG's pixels.
+    std::optional<Vec2> NaturalSize(std::string_view name);
+
+    // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
+    void Trim(double now);
+    void SetLimits(size_t budgetBytes, double idleSeconds);
+    // Blocks until the worker has nothing queued (tests, benchmarks, loading screens).
+    void WaitIdle();
+    // Drops every texture, failure and counter (tests). Waits for the worker first.
+    void Clear();
+    TextureCacheStats Stats() const;
+
+    // Where pictures are looked for, in order. Defaults to data/art then generated/art.
+    void SetRoots(std::vector<PictureRoot> roots);
+    // SDL event type pushed when a preloaded picture is ready (0 when none could be registered).
+    static uint32_t ArrivalEvent();
+
+private:
+    enum class State { Pending, Ready, Failed };
+    struct Entry {
+        State state = State::Pending;
+        std::unique_ptr<Texture> texture;
+        double lastUsed = -1;       // game time of the last Get; -1 until first seen by Trim
+        uint64_t lastTrim = 0;      // Trim round of the last Get
+    };
+    struct Job {
+        std::string key, name;
+        int w, h;
+    };
+    struct Loaded;
+
+    static bool IsSvg(std::string_view name);
+    static std::string Key(std::string_view name, int w, int h);
+    Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
+    // Stores a load's outcome; lock held.
+    void Finish(const std::string& key, const std::string& name, Loaded&& loaded);
+    void Work();
+
+    mutable std::mutex mutex;
+    std::condition_variable wake, idle;
+    std::unordered_map<std::string, Entry> entries;
+    std::unordered_set<std::string> failedNames;
+    std::unordered_map<std::string, std::optional<Vec2>> naturalSizes;
+    std::vector<PictureRoot> roots;
+    std::deque<Job> jobs;
+    size_t working = 0;
+    std::thread worker;
+    bool stopping = false;
+    size_t budgetBytes = 96u << 20;
+    double idleSeconds = 10.0;
+    uint64_t trimRound = 1;
+    uint64_t rasterised = 0, decoded = 0, released = 0;
+};
+
+} // namespace engine

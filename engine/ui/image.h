@@ -1,0 +1,33 @@
+#pragma once
+// A picture or a flat rectangle filling its object's rectangle. `picture` names a file under
+// data/art/ (through the texture cache); empty draws a rectangle in `color`. The colour tints
+// the picture and is multiplied by the CanvasGroup alpha above it.
+//   Simple: the picture stretched over the rectangle (or fitted inside it, centred, with
+//           preserveAspect), showing the uvRect part of it (0..1, top-left origin).
+//   Sliced: a nine-part panel. `border` (left, top, right, bottom) is in canvas pixels of the
+//           picture at its own size: the corners keep that size, the edges and centre stretch.
+//           When the rectangle is smaller than the two borders, they shrink together.
+// A picture still being made (preloaded on the worker) or one that failed draws nothing.
+#include <string>
+
+#include "engine/render/graphic.h"
+
+namespace engine {
+
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Sliced };
+
+    std::string picture;
+    Type type = Type::Simple;
+    float border[4] = {0, 0, 0, 0};
+    bool preserveAspect = false;
+    Rect uvRect{0, 0, 1, 1};
+
+    void Draw(DrawList& out, const DrawContext& ctx) override;
+
+private:
+    void DrawSliced(DrawList& out, Rect rect, Color tint);
+};
+
+} // namespace engine
