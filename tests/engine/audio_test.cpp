@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -142,6 +143,10 @@ struct KindCase {
     const char* what;
 };
 
+const char* KindName(AudioSource::Kind k) { return k == AudioSource::Kind::Music ? "music" : "effect"; }
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.what; }
+
 class AudioKinds : public Audio, public ::testing::WithParamInterface<KindCase> {
 protected:
     AudioClip* Clip() const { return AudioClip::Load(GetParam().ogg ? kOgg : MakeWav("kinds.wav", 2.0)); }
@@ -252,6 +257,11 @@ struct VolumeCase {
     int mixer;   // 0..128
 };
 
+void PrintTo(const VolumeCase& c, std::ostream* os)
+{
+    *os << KindName(c.kind) << " volume " << c.volume << (c.mute ? " muted" : "") << " -> " << c.mixer;
+}
+
 class AudioVolume : public Audio, public ::testing::WithParamInterface<VolumeCase> {};
 
 TEST_P(AudioVolume, FieldAppliesNextUpdateSetterAtOnce)
@@ -297,6 +307,8 @@ struct BadFileCase {
     bool create;           // false: the file does not exist
     const char* line;      // part of the one log line
 };
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << KindName(c.kind) << " " << c.file; }
 
 class AudioBadFile : public Audio, public ::testing::WithParamInterface<BadFileCase> {};
 
