@@ -9,6 +9,18 @@
 #include "engine/render/graphic.h"
 #include "engine/ui/button.h"
 
+#include <ostream>
+
+namespace engine {
+// Readable failure messages for the canvas types.
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Rect& r, std::ostream* os) { *os << "{" << r.x << ", " << r.y << ", " << r.w << " x " << r.h << "}"; }
+inline void PrintTo(const Color& c, std::ostream* os)
+{
+    *os << "rgba(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+} // namespace engine
+
 namespace uitest {
 
 using namespace engine;

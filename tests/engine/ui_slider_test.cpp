@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ui/slider.h"
+#include "tests/engine/ui_fixture.h"
+
+using namespace engine;
+using uitest::UiScene;
+
+namespace {
+
+// A 400 px track from x 100 to 500, with a fill and a handle inside it.
+struct SliderScene : UiScene {
+    Slider* slider;
+    SceneObject* fill;
+    SceneObject* handle;
+    std::vector<float> changes;
+
+    explicit SliderScene(float lo = 0, float hi = 1, bool whole = false)
+    {
+        Scene::BuildScope build(scene);
+        SceneObject* track = AddBox("Volume", {100, 100, 400, 40});
+        fill = AddBox("Fill", {0, 0, 0, 40}, track);
+        handle = AddBox("Handle", {0, 0, 40, 40}, track);
+        fill->GetComponent<Graphic>()->raycastTarget = false;
+        slider = track->AddComponent<Slider>();
+        slider->minValue = lo;
+        slider->maxValue = hi;
+        slider->wholeNumbers = whole;
+        slider->fillRect = fill;
+        slider->handleRect = handle;
+        slider->onValueChanged.AddListener([this](float v) { changes.push_back(v); });
+    }
+};
+
+} // namespace
+
+struct DragCase {
+    const char* name;
+    float lo, hi;
+    bool whole;
+    float pressX, dragX;   // canvas x of the press and of the drag that follows
+    float afterPress, afterDrag;
+};
+
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
+
+class SliderDrag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(SliderDrag, PressAndDragSetTheValue)
+{
+    const DragCase& c = GetParam();
+    SliderScene s(c.lo, c.hi, c.whole);
+    s.Frame();
+    s.Down({c.pressX, 120});
+    EXPECT_NEAR(s.slider->Value(), c.afterPress, 1e-4f);
+    s.Move({c.dragX, 400});   // off the track vertically: the drag still belongs to the slider
+    EXPECT_NEAR(s.slider->Value(), c.afterDrag, 1e-4f);
+    s.Up({c.dragX, 400});
+    EXPECT_NEAR(s.slider->Value(), c.afterDrag, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, SliderDrag, ::testing::Values(
+    DragCase{"Middle", 0, 1, false, 300, 400, 0.5f, 0.75f},
+    DragCase{"PastTheEndsClamps", 0, 1, false, 120, 900, 0.05f, 1.0f},
+    DragCase{"BeforeTheStartClamps", 0, 1, false, 480, -50, 0.95f, 0.0f},
+    DragCase{"OtherRange", 10, 30, false, 200, 250, 15.0f, 17.5f},
+    DragCase{"WholeNumbersRound", 0, 4, true, 230, 260, 1.0f, 2.0f},   // 1.3 -> 1, 1.6 -> 2
+    DragCase{"WholeNumbersEnds", 0, 4, true, 100, 500, 0.0f, 4.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Slider, FillAndHandleFollowTheValue)
+{
+    SliderScene s;
+    s.slider->SetValueWithoutNotify(0.25f);
+    s.Frame();
+    EXPECT_EQ(s.handle->Transform().WorldPosition().x, 200);   // pivot at 1/4 of the track
+    Rect fill = s.fill->Transform().WorldRect();
+    EXPECT_EQ(fill.x, 100);
+    EXPECT_EQ(fill.w, 100);
+    EXPECT_TRUE(s.changes.empty());
+}
+
+TEST(Slider, SetValueNotifiesOnlyOnChange)
+{
+    SliderScene s;
+    s.Frame();
+    s.slider->SetValue(0.3f);
+    s.slider->SetValue(0.3f);
+    s.slider->SetValue(7.0f);   // clamped to 1
+    s.slider->SetValue(std::nanf(""));
+    EXPECT_EQ(s.changes, (std::vector<float>{0.3f, 1.0f}));
+    EXPECT_EQ(s.slider->Value(), 1.0f);
+    s.slider->SetValueWithoutNotify(0.5f);
+    EXPECT_EQ(s.changes.size(), 2u);
+}
+
+TEST(Slider, NarrowedRangeClampsOnTheNextFrame)
+{
+    SliderScene s(0, 10);
+    s.slider->SetValue(8);
+    s.Frame();
+    s.slider->maxValue = 5;
+    s.Frame();
+    EXPECT_EQ(s.slider->Value(), 5);
+    EXPECT_EQ(s.changes.back(), 5);
+}
+
+TEST(Slider, DisabledSliderIgnoresThePointer)
+{
+    SliderScene s;
+    s.slider->interactable = false;
+    s.Frame();
+    s.Down({400, 120});
+    s.Move({450, 120});
+    s.Up({450, 120});
+    EXPECT_EQ(s.slider->Value(), 0);
+    EXPECT_TRUE(s.changes.empty());
+}
