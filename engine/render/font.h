@@ -1,0 +1,75 @@
+#pragma once
+// Noto Sans CJK through SDL_ttf: one face (TTF_Font) per pixel size and weight, each with its
+// glyph cache. A glyph is rendered once (white, alpha coverage; labels colour it through
+// vertex colours), cropped to its ink and copied into the shared GlyphAtlas. The font is
+// looked for in the data folder's fonts/ first (a copy shipped with the game), then in
+// Debian's fonts-noto-cjk folder. Fonts owns faces and atlas; labels hold plain pointers,
+// valid until Fonts::Shutdown or SetSearchDirs.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/ui/text_layout.h"
+
+struct _TTF_Font;
+
+namespace engine {
+
+class Texture;
+class GlyphAtlas;
+
+struct Glyph {
+    float advance = 0;
+    Rect box;                  // ink relative to the pen (x) and baseline (y, downwards); empty: no ink
+    Texture* page = nullptr;   // null when there is nothing to draw
+    Rect uv;
+};
+
+class FontFace : public TextMetrics {
+public:
+    FontFace(_TTF_Font* font, int pixelSize, bool bold, GlyphAtlas& atlas);
+    ~FontFace() override;
+    FontFace(const FontFace&) = delete;
+    FontFace& operator=(const FontFace&) = delete;
+
+    // Rendered into the atlas on first use; later calls are a lookup.
+    const Glyph& GetGlyph(char32_t codepoint);
+    float Advance(char32_t codepoint) override { return GetGlyph(codepoint).advance; }
+    float Ascent() override { return ascent; }
+    float LineHeight() override { return lineHeight; }
+    int PixelSize() const { return pixelSize; }
+    bool Bold() const { return bold; }
+    size_t CachedGlyphs() const { return glyphs.size(); }
+
+private:
+    Glyph Render(char32_t codepoint);
+
+    _TTF_Font* font;
+    int pixelSize;
+    bool bold;
+    GlyphAtlas& atlas;
+    float ascent = 0, lineHeight = 0;
+    std::unordered_map<char32_t, Glyph> glyphs;
+};
+
+class Fonts {
+public:
+    // Whether the regular face can be opened; the first call looks for it (one log line when
+    // it is missing). The frame loop stops with Problem() and a non-zero status when false.
+    static bool Ready();
+    static const std::string& Problem();
+    // Face at a pixel size (clamped to 4..400); null when the font is missing.
+    static FontFace* Face(int pixelSize, bool bold);
+    // Folders searched, in order; replacing them forgets every face and the atlas (tests).
+    static void SetSearchDirs(std::vector<std::string> dirs);
+    static std::vector<std::string> DefaultSearchDirs();
+    static GlyphAtlas& Atlas();
+    // Closes every face and frees the atlas (before the renderer goes away).
+    static void Shutdown();
+    // Changes whenever faces were closed: holders of FontFace or Texture pointers drop them.
+    static uint64_t Generation();
+};
+
+} // namespace engine
