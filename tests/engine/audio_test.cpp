@@ -315,11 +315,11 @@ class AudioBadFile : public Audio, public ::testing::WithParamInterface<BadFileC
 TEST_P(AudioBadFile, LogsOnceAndPlaysSilence)
 {
     const BadFileCase& c = GetParam();
-    std::string path = ScratchDir() + "/" + c.file;
-    if (c.create)
-        MakeGarbage(c.file);
-    else
-        std::filesystem::remove(path);
+    // Clips are cached for the run: a fresh name each time keeps repeated runs meaningful.
+    static int run = 0;
+    std::string file = std::to_string(::getpid()) + "_" + std::to_string(++run) + "_" + c.file;
+    std::string path = ScratchDir() + "/" + file;
+    if (c.create) MakeGarbage(file);
     Log::Capture log;
     Scene s;
     AudioSource* src = AddSource(s, "Src", c.kind, AudioClip::Load(path), true);
@@ -335,6 +335,7 @@ TEST_P(AudioBadFile, LogsOnceAndPlaysSilence)
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_NE(log.Lines()[0].find(c.file), std::string::npos) << log.Lines()[0];
     EXPECT_NE(log.Lines()[0].find(c.line), std::string::npos) << log.Lines()[0];
+    std::filesystem::remove(path);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, AudioBadFile, ::testing::Values(
