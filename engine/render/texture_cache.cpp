@@ -125,8 +125,15 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h,
     SDL_Surface* surface = nullptr;
     if (out.svg) {
         out.natural = SvgNaturalSize(file.bytes);
+        if (!out.natural) {
+            // Our art always states its size; SDL_image would guess one from the shapes (and
+            // leaks on files it cannot parse), so refuse here with a clearer reason.
+            SDL_RWclose(rw);
+            out.error = "no <svg> element with a width and height or a viewBox";
+            return out;
+        }
         int askW = w, askH = h;
-        if (out.natural && w > 0 && h > 0) {
+        if (w > 0 && h > 0) {
             // SDL_image fits the picture inside the asked box keeping its aspect; ask along the
             // axis that needs the larger scale so both axes get at least the drawn resolution.
             float sx = float(w) / out.natural->x, sy = float(h) / out.natural->y;

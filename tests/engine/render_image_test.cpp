@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/scene.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "render_helpers.h"
+
+using namespace engine;
+using render_test::AddImage;
+
+namespace {
+
+const Color kRed = Color::Hex(0xff0000), kGreen = Color::Hex(0x00ff00), kBlue = Color::Hex(0x0000ff);
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        render_test::UseFixtures();
+        renderer = Renderer::Headless();
+        ASSERT_NE(renderer, nullptr);
+    }
+    void TearDown() override { TextureCache::Instance().Clear(); }
+    Image* Picture(Rect r, const char* name)
+    {
+        Image* image = AddImage(scene, name, r, Color::White());
+        image->picture = name;
+        return image;
+    }
+    Scene scene;
+    std::unique_ptr<Renderer> renderer;
+};
+
+struct Probe { int x, y; Color expected; const char* what; };
+
+void ExpectPixels(Renderer& r, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_COLOR_NEAR(r.PixelAt(p.x, p.y), p.expected) << p.what << " at " << p.x << "," << p.y;
+}
+
+TEST_F(ImageTest, SlicedPanelKeepsItsCornersAtBorderSize)
+{
+    // nine.svg is 30x30 with 10 px red corners; drawn at 400x200 the corners stay 10 px.
+    Image* panel = Picture({100, 100, 400, 200}, "nine.svg");
+    panel->type = Image::Type::Sliced;
+    for (float& b : panel->border) b = 10;
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ExpectPixels(*renderer, {
+        {103, 103, kRed, "top-left corner"},
+        {107, 107, kRed, "top-left corner, inner side"},
+        {496, 103, kRed, "top-right corner"},
+        {103, 296, kRed, "bottom-left corner"},
+        {496, 296, kRed, "bottom-right corner"},
+        {114, 104, kGreen, "top edge just past the corner"},
+        {300, 104, kGreen, "top edge, middle"},
+        {104, 200, kGreen, "left edge"},
+        {300, 295, kGreen, "bottom edge"},
+        {114, 114, kBlue, "centre just past the corners"},
+        {300, 200, kBlue, "centre"},
+        {485, 285, kBlue, "centre near the far corner"},
+    });
+    EXPECT_EQ(renderer->LastList().items.size(), 1u) << "nine parts go in one item";
+    EXPECT_EQ(renderer->LastList().items[0].count, 54u);
+}
+
+TEST_F(ImageTest, SlicedBordersShrinkTogetherInATooSmallRectangle)
+{
+    Image* panel = Picture({100, 100, 10, 40}, "nine.svg");
+    panel->type = Image::Type::Sliced;
+    for (float& b : panel->border) b = 10;
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    // 10 wide for 20 of border: each side becomes 5; the height still has its full borders.
+    ExpectPixels(*renderer, {
+        {101, 103, kRed, "left half of the top corners"},
+        {108, 103, kRed, "right half of the top corners"},
+        {101, 120, kGreen, "left edge"},
+        {110, 120, Color::Black(), "nothing past the rectangle"},
+    });
+}
+
+TEST_F(ImageTest, SimplePictureStretchesOrKeepsItsAspect)
+{
+    Image* stretched = Picture({0, 0, 400, 100}, "tiny.svg");
+    Image* fitted = Picture({0, 200, 400, 400}, "tiny.svg");   // 20x10 in 400x400: 400x200, centred
+    fitted->preserveAspect = true;
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    (void)stretched;
+    ExpectPixels(*renderer, {
+        {5, 5, kRed, "stretched fills its rectangle"},
+        {395, 95, kRed, "stretched fills its rectangle"},
+        {200, 250, Color::Black(), "band above the fitted picture"},
+        {200, 310, kRed, "fitted picture"},
+        {200, 490, kRed, "fitted picture"},
+        {200, 550, Color::Black(), "band below the fitted picture"},
+    });
+    EXPECT_EQ(renderer->LastList().items[1].bounds, (Rect{0, 300, 400, 200}));
+}
+
+TEST_F(ImageTest, UvRectShowsPartOfThePictureAtFullResolution)
+{
+    Image* left = Picture({100, 100, 15, 30}, "nine.svg");   // the left half of the panel
+    left->uvRect = {0, 0, 0.5f, 1};
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ExpectPixels(*renderer, {
+        {103, 103, kRed, "corner"},
+        {112, 103, kGreen, "top edge"},
+        {112, 115, kBlue, "centre"},
+    });
+    // Rasterised as the whole picture would be on screen: 30x30, not 15x30.
+    Texture* t = renderer->LastList().items[0].texture;
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Width(), 30);
+}
+
+TEST_F(ImageTest, TintMultipliesThePictureAndTheGroupAlpha)
+{
+    SceneObject* group = scene.CreateObject("Group");
+    group->Transform().Stretch();
+    group->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    Image* tinted = AddImage(scene, "Tinted", {100, 100, 40, 20}, Color::Hex(0x808080), group);
+    tinted->picture = "tiny.svg";
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    // Red * grey, half over black.
+    EXPECT_COLOR_NEAR(renderer->PixelAt(120, 110), (Color{64, 0, 0, 255}));
+    EXPECT_EQ(renderer->LastList().vertices[0].color, (Color{128, 128, 128, 128}));
+}
+
+} // namespace
