@@ -1,0 +1,150 @@
+#include "engine/platform/resources.h"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsFile(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string Join(const std::string& dir, std::string_view relative)
+{
+    std::string path = dir;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += relative;
+    return path;
+}
+
+// Reads the whole stream and closes it; nullopt (logged) on a read error.
+template <typename Buffer>
+std::optional<Buffer> ReadAll(SDL_RWops* rw, std::string_view relative)
+{
+    Buffer out;
+    Sint64 size = SDL_RWsize(rw);
+    if (size > 0) out.reserve(size_t(size));
+    char chunk[16384];
+    for (;;) {
+        size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
+        if (n == 0) break;
+        out.insert(out.end(), chunk, chunk + n);
+    }
+    if (size >= 0 && Sint64(out.size()) != size) {
+        Log::Line("data/" + std::string(relative) + ": read " + std::to_string(out.size()) + " of " +
+                  std::to_string(size) + " bytes (" + SDL_GetError() + ")");
+        SDL_RWclose(rw);
+        return std::nullopt;
+    }
+    SDL_RWclose(rw);
+    return out;
+}
+
+} // namespace
+
+void Resources::SetDataDir(std::string dir)
+{
+    explicitDataDir = std::move(dir);
+    dataDir.clear();
+}
+
+const std::string& Resources::DataDir()
+{
+    if (!explicitDataDir.empty()) return explicitDataDir;
+    if (!dataDir.empty()) return dataDir;
+    if (const char* env = std::getenv("HOMESTAY_DATA"); env && *env) {
+        dataDir = env;
+        return dataDir;
+    }
+    // An installed game carries data/ beside its executable.
+    if (char* base = SDL_GetBasePath()) {
+        std::string beside = std::string(base) + "data";
+        SDL_free(base);
+        if (IsFolder(beside)) {
+            dataDir = beside;
+            return dataDir;
+        }
+    }
+    dataDir = HOMESTAY_DATA_DIR;
+    return dataDir;
+}
+
+void Resources::SetGeneratedDir(std::string dir) { generatedDir = std::move(dir); }
+
+const std::string& Resources::GeneratedDir()
+{
+    if (generatedDir.empty()) generatedDir = HOMESTAY_GENERATED_DIR;
+    return generatedDir;
+}
+
+std::string Resources::Locate(std::string_view relative)
+{
+    if (relative.empty()) return {};
+    for (const std::string* root : {&DataDir(), &GeneratedDir()}) {
+        std::string path = Join(*root, relative);
+        if (IsFile(path)) return path;
+    }
+    return {};
+}
+
+SDL_RWops* Resources::Open(std::string_view relative)
+{
+    std::string path = Locate(relative);
+    if (path.empty()) {
+        Log::Line("data/" + std::string(relative) + ": not found");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) Log::Line("data/" + std::string(relative) + ": cannot open (" + SDL_GetError() + ")");
+    return rw;
+}
+
+std::optional<std::string> Resources::ReadText(std::string_view relative)
+{
+    SDL_RWops* rw = Open(relative);
+    if (!rw) return std::nullopt;
+    std::optional<std::string> text = ReadAll<std::string>(rw, relative);
+    // Editors on some systems start UTF-8 files with a byte-order mark; no loader wants it.
+    if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view relative)
+{
+    SDL_RWops* rw = Open(relative);
+    if (!rw) return std::nullopt;
+    return ReadAll<std::vector<uint8_t>>(rw, relative);
+}
+
+std::optional<std::string> Resources::LoadTextAsset(std::string_view name)
+{
+    if (name.empty() || name.find('/') != std::string_view::npos ||
+        name.find('\\') != std::string_view::npos || name.find("..") != std::string_view::npos) {
+        Log::Line("text asset \"" + std::string(name) + "\": refused, a name must not hold a path");
+        return std::nullopt;
+    }
+    static const char* const kFolders[] = {"story", "lessons", "quiz"};
+    for (const char* folder : kFolders) {
+        std::string relative = std::string(folder) + "/" + std::string(name) + ".txt";
+        if (!Locate(relative).empty()) return ReadText(relative);
+    }
+    Log::Line("text asset \"" + std::string(name) + "\": no " + std::string(name) +
+              ".txt in data/story, data/lessons or data/quiz");
+    return std::nullopt;
+}
+
+} // namespace engine

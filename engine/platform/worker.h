@@ -1,0 +1,28 @@
+#pragma once
+// Work off the main thread: decoding pictures, rasterising SVG, reading big files, so a frame
+// never waits for them. A small pool of worker threads starts RunInBackground jobs in the order
+// given (two run at a time at most); results come back to the game through PostToMainThread, whose
+// calls the frame loop runs once a frame with RunMainThreadQueue. Everything here may be called
+// from any thread. Where the platform has no threads (a web build without pthreads) background
+// work runs at once on the calling thread.
+//
+// A job that throws is logged and dropped: no exception leaves a worker or the queue.
+#include <functional>
+
+namespace engine {
+
+class Worker {
+public:
+    static void RunInBackground(std::function<void()> work);
+    // Queues `call` for the main thread's next RunMainThreadQueue.
+    static void PostToMainThread(std::function<void()> call);
+    // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs
+    // wait for the next frame, so a call that posts itself cannot stall the frame.
+    static void RunMainThreadQueue();
+    // Waits until no background work is queued or running (jobs queued by jobs included), then
+    // stops the worker threads; the next RunInBackground starts them again. Called at shutdown
+    // and by tests. Not from a background job (it would wait for itself).
+    static void WaitForBackgroundWork();
+};
+
+} // namespace engine
