@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/render/texture.h"
 
@@ -20,7 +21,8 @@ constexpr const char* kBoldFile = "NotoSansCJK-Bold.ttc";
 struct FontState {
     bool searched = false;
     bool ttfStarted = false;
-    std::vector<std::string> dirs = Fonts::DefaultSearchDirs();
+    std::vector<std::string> dirs;
+    bool explicitDirs = false;   // else the defaults, read when searching (the data folder may move)
     std::string regularPath, boldPath, problem;
     std::unique_ptr<GlyphAtlas> atlas;
     std::map<std::pair<int, bool>, std::unique_ptr<FontFace>> faces;
@@ -50,19 +52,29 @@ FontState& State()
     return s;
 }
 
-bool Readable(const std::string& path)
+TTF_Font* OpenAt(const std::string& path, int pixelSize)
 {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
+    return rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;   // face 0 of the collection
 }
 
-std::string FindFile(const std::vector<std::string>& dirs, const char* name)
+// The first folder whose file opens as a font; the face opened on the way is kept (it is
+// the size labels ask for first). A file that is there but is not a font is noted in `bad`.
+std::string FindFont(FontState& s, const char* name, int probeSize, bool bold, std::string& bad)
 {
-    for (const std::string& d : dirs) {
+    for (const std::string& d : s.dirs) {
         std::string path = d.empty() ? name : d + "/" + name;
-        if (Readable(path)) return path;
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        if (!rw) continue;
+        SDL_RWclose(rw);
+        TTF_Font* font = OpenAt(path, probeSize);
+        if (!font) {
+            bad += (bad.empty() ? "" : "; ") + path + " is not a usable font (" + TTF_GetError() + ")";
+            continue;
+        }
+        if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>();
+        s.faces.emplace(std::make_pair(probeSize, bold), std::make_unique<FontFace>(font, probeSize, bold, *s.atlas));
+        return path;
     }
     return {};
 }
@@ -79,15 +91,20 @@ void Search(FontState& s)
         }
         s.ttfStarted = true;
     }
-    s.regularPath = FindFile(s.dirs, kRegularFile);
-    s.boldPath = FindFile(s.dirs, kBoldFile);
+    if (!s.explicitDirs) s.dirs = Fonts::DefaultSearchDirs();
+    std::string bad;
+    s.regularPath = FindFont(s, kRegularFile, 44, false, bad);
     if (s.regularPath.empty()) {
         std::string where;
         for (const std::string& d : s.dirs) where += (where.empty() ? "" : ", ") + d;
         s.problem = std::string("font: Noto Sans CJK not found: looked for ") + kRegularFile + " in " +
-                    (where.empty() ? "no folder" : where) + " (install fonts-noto-cjk)";
+                    (where.empty() ? "no folder" : where) + (bad.empty() ? "" : "; " + bad) +
+                    " (install fonts-noto-cjk)";
         Log::Line(s.problem);
+        return;
     }
+    s.boldPath = FindFont(s, kBoldFile, 40, true, bad);
+    if (!bad.empty()) Log::Line("font: " + bad + "; skipped");
 }
 
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
@@ -180,8 +197,7 @@ FontFace* Fonts::Face(int pixelSize, bool bold)
     if (s.failed.count(key)) return nullptr;
 
     const std::string& path = bold && !s.boldPath.empty() ? s.boldPath : s.regularPath;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    TTF_Font* font = rw ? TTF_OpenFontIndexRW(rw, 1, pixelSize, 0) : nullptr;
+    TTF_Font* font = OpenAt(path, pixelSize);
     if (!font) {
         Log::Line("font: " + path + ": cannot open at " + std::to_string(pixelSize) + " px: " + TTF_GetError());
         s.failed[key] = true;
@@ -200,13 +216,12 @@ void Fonts::SetSearchDirs(std::vector<std::string> dirs)
     FontState& s = State();
     s.Close();
     s.dirs = std::move(dirs);
+    s.explicitDirs = true;
 }
 
 std::vector<std::string> Fonts::DefaultSearchDirs()
 {
-    std::string data = HOMESTAY_DATA_DIR;
-    if (const char* env = SDL_getenv("HOMESTAY_DATA"); env && *env) data = env;
-    return {data + "/fonts", "/usr/share/fonts/opentype/noto"};
+    return {Resources::DataDir() + "/fonts", "/usr/share/fonts/opentype/noto"};
 }
 
 GlyphAtlas& Fonts::Atlas()

@@ -63,6 +63,7 @@ public:
     // Face at a pixel size (clamped to 4..400); null when the font is missing.
     static FontFace* Face(int pixelSize, bool bold);
     // Folders searched, in order; replacing them forgets every face and the atlas (tests).
+    // By default the data folder's fonts/ (Resources::DataDir), then Debian's fonts-noto-cjk.
     static void SetSearchDirs(std::vector<std::string> dirs);
     static std::vector<std::string> DefaultSearchDirs();
     static GlyphAtlas& Atlas();

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <tuple>
@@ -98,32 +100,87 @@ TEST(Fonts, OnlyANewGlyphTouchesTheAtlas)
     EXPECT_EQ(face->GetGlyph(U' ').page, nullptr) << "a space has no ink to store";
 }
 
-TEST(Fonts, MissingFontLogsOneLineAndLabelsDrawNothing)
+namespace {
+
+struct SearchCase {
+    const char* name;
+    bool withBadFile;    // a folder holding a file of the font's name that is not a font
+    bool withRealFont;   // Debian's folder after it
+    bool ready;
+    const char* logged;  // in the one line logged
+};
+
+void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
+
+class FontSearch : public ::testing::TestWithParam<SearchCase> {};
+
+std::string Folder(const char* name)
 {
-    std::string empty = std::string(HOMESTAY_BINARY_DIR) + "/test-no-fonts";
-    std::filesystem::create_directories(empty);
+    std::string dir = std::string(HOMESTAY_BINARY_DIR) + "/test-fonts-" + name;
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+} // namespace
+
+TEST_P(FontSearch, LogsOneLineAndLabelsCarryOn)
+{
+    const SearchCase& c = GetParam();
+    std::string dir = Folder(c.name);
+    std::string bad = dir + "/NotoSansCJK-Regular.ttc";
+    if (c.withBadFile) {
+        FILE* f = std::fopen(bad.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a font", f);
+        std::fclose(f);
+    } else {
+        std::filesystem::remove(bad);
+    }
+    std::vector<std::string> dirs = {dir};
+    if (c.withRealFont) dirs.push_back("/usr/share/fonts/opentype/noto");
+
     Log::Capture log;
-    Fonts::SetSearchDirs({empty});
-    EXPECT_FALSE(Fonts::Ready());
-    EXPECT_FALSE(Fonts::Ready());
-    EXPECT_EQ(Fonts::Face(44, false), nullptr);
+    Fonts::SetSearchDirs(dirs);
+    bool ready = Fonts::Ready();
+    Fonts::Ready();   // asking again logs nothing more
     {
         Scene scene;
         Label* label = scene.CreateObject("Text")->AddComponent<Label>();
-        label->SetText("글꼴 없음");
+        label->SetText("글꼴 <color=red>확인</color>");
         DrawList list;
         label->Draw(list, {});
-        EXPECT_TRUE(list.items.empty());
-        EXPECT_EQ(label->DisplayedText(), "글꼴 없음");
-        EXPECT_EQ(label->PreferredSize(), Vec2());
+        EXPECT_EQ(list.items.empty(), !c.ready);
+        EXPECT_EQ(label->DisplayedText(), "글꼴 확인");
     }
     std::vector<std::string> lines = log.Lines();
     Fonts::SetSearchDirs(Fonts::DefaultSearchDirs());
+
+    EXPECT_EQ(ready, c.ready);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("NotoSansCJK-Regular.ttc"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find(empty), std::string::npos) << lines[0];
-    EXPECT_EQ(Fonts::Problem(), "");
+    EXPECT_NE(lines[0].find(c.logged), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.withBadFile ? bad : dir), std::string::npos) << lines[0];
     EXPECT_TRUE(Fonts::Ready()) << "back on the real font";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FontSearch, ::testing::Values(
+    SearchCase{"empty", false, false, false, "NotoSansCJK-Regular.ttc"},
+    SearchCase{"broken", true, false, false, "is not a usable font"},
+    SearchCase{"broken_then_real", true, true, true, "is not a usable font"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Fonts, MissingFontLeavesFacesNullAndSizesZero)
+{
+    Fonts::SetSearchDirs({Folder("empty")});
+    Log::Capture quiet;
+    EXPECT_EQ(Fonts::Face(44, false), nullptr);
+    EXPECT_FALSE(Fonts::Problem().empty());
+    Scene scene;
+    Label* label = scene.CreateObject("Text")->AddComponent<Label>();
+    label->SetText("글꼴 없음");
+    EXPECT_EQ(label->PreferredSize(), Vec2());
+    EXPECT_EQ(label->LineCount(), 0u);
+    Fonts::SetSearchDirs(Fonts::DefaultSearchDirs());
+    EXPECT_NE(Fonts::Face(44, false), nullptr);
 }
 
 TEST(GlyphAtlas, PacksWithoutOverlapAndOpensPagesWhenFull)
