@@ -4,6 +4,7 @@
 #include "engine/render/graphic.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 
 namespace engine {
 
@@ -99,7 +100,24 @@ void Selectable::ForgetObject(const SceneObject& gone)
     }
 }
 
-void Selectable::SwapPicture(SelectionState) {}
-void Selectable::RestorePicture() {}
+void Selectable::SwapPicture(SelectionState state)
+{
+    auto* image = dynamic_cast<Image*>(targetGraphic);
+    if (!image) return;
+    const std::string& want = state == SelectionState::Pressed    ? pressedPicture
+                              : state == SelectionState::Disabled ? disabledPicture
+                                                                  : normalPicture;
+    // As with colours: a picture the game set meanwhile becomes the base.
+    if (!haveBasePicture || image->picture != shownPicture) basePicture = image->picture;
+    haveBasePicture = true;
+    shownPicture = want.empty() ? basePicture : want;
+    image->picture = shownPicture;
+}
+
+void Selectable::RestorePicture()
+{
+    auto* image = dynamic_cast<Image*>(targetGraphic);
+    if (image && image->picture == shownPicture) image->picture = basePicture;
+}
 
 } // namespace engine

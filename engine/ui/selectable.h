@@ -70,7 +70,7 @@ private:
     bool pressed = false;
     bool haveBaseColor = false;
     Color baseColor, shownColor;
-    std::string basePicture;
+    std::string basePicture, shownPicture;
     bool haveBasePicture = false;
     Vec2 shownOffset{};
     SceneObject* shownOffsetOn = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/tween/tween.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "tests/engine/ui_fixture.h"
 
 using namespace engine;
@@ -112,4 +113,32 @@ TEST(Selectable, PressedOffsetCanMoveAChildOnly)
     s.Frame();
     s.Up({150, 150});
     EXPECT_EQ(s.clicks, 1);
+}
+
+TEST(Selectable, PictureSwapShowsTheStatePictureOnAnImage)
+{
+    UiScene s;
+    SceneObject* o = s.scene.CreateObject("Btn");
+    o->Transform().TopLeft(0, 0, 200, 100);
+    auto* image = o->AddComponent<Image>();
+    image->picture = "ui/button.svg";
+    auto* b = o->AddComponent<Button>();
+    b->transition = Transition::PictureSwap;
+    b->pressedPicture = "ui/button_down.svg";
+    b->disabledPicture = "";   // empty: keep the normal picture
+    s.Frame();
+    EXPECT_EQ(image->picture, "ui/button.svg");
+    s.Down({50, 50});
+    EXPECT_EQ(image->picture, "ui/button_down.svg");
+    EXPECT_EQ(image->color, Color::White()) << "no tint with PictureSwap alone";
+    s.Up({50, 50});
+    EXPECT_EQ(image->picture, "ui/button.svg");
+    b->interactable = false;
+    s.Frame();
+    EXPECT_EQ(image->picture, "ui/button.svg");
+    b->transition = Transition::ColorTintAndPictureSwap;
+    b->disabledPicture = "ui/button_off.svg";
+    s.Frame();
+    EXPECT_EQ(image->picture, "ui/button_off.svg");
+    EXPECT_EQ(image->color.a, 115);
 }
