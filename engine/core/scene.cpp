@@ -251,10 +251,14 @@ void Scene::ReapObject(SceneObject& object)
 {
     std::vector<SceneObject*> objects;
     ForEachIn(object, [&](SceneObject& o) { objects.push_back(&o); });
+    // Mark the whole subtree first: an OnDisable below may Destroy() an object further down
+    // (a dropdown closing its list), which must then be a no-op, not a second reap.
     for (SceneObject* o : objects) {
         o->destroyed = true;
+        for (auto& c : o->components) c->destroyed = true;
+    }
+    for (SceneObject* o : objects) {
         for (auto& c : o->components) {
-            c->destroyed = true;
             c->tasks.StopAll();
             if (c->enabledCalled) {
                 c->enabledCalled = false;
