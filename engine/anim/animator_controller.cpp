@@ -1,11 +1,11 @@
 #include "engine/anim/animator_controller.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace engine {
 
@@ -233,17 +233,10 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_vi
 
 std::shared_ptr<const AnimatorController> LoadAnimatorController(std::string_view relative)
 {
-    std::string source = "data/" + std::string(relative);
-    std::string path = std::string(HOMESTAY_DATA_DIR) + "/" + std::string(relative);
-    size_t size = 0;
-    void* bytes = SDL_LoadFile(path.c_str(), &size);
-    if (!bytes) {
-        Log::Line(source + ": cannot open");
-        return nullptr;
-    }
-    std::string text(static_cast<const char*>(bytes), size);
-    SDL_free(bytes);
-    return ParseAnimatorController(text, source);
+    // A missing file is already logged by Resources, naming it.
+    std::optional<std::string> text = Resources::ReadText(relative);
+    if (!text) return nullptr;
+    return ParseAnimatorController(*text, "data/" + std::string(relative));
 }
 
 } // namespace engine

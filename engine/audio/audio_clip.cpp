@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace engine {
 
@@ -19,23 +20,16 @@ std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache()
     return cache;
 }
 
-bool FileExists(const std::string& path)
-{
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
-}
-
-// Data first, then what the build rendered (music and effects come from the build).
+// A name that is already a full path is taken as it is (tests, tools).
 std::string Locate(const std::string& name)
 {
-    if (!name.empty() && name[0] == '/') return FileExists(name) ? name : std::string();
-    for (const char* root : {HOMESTAY_DATA_DIR, HOMESTAY_GENERATED_DIR}) {
-        std::string full = std::string(root) + "/" + name;
-        if (FileExists(full)) return full;
+    if (!name.empty() && name[0] == '/') {
+        SDL_RWops* rw = SDL_RWFromFile(name.c_str(), "rb");
+        if (!rw) return {};
+        SDL_RWclose(rw);
+        return name;
     }
-    return {};
+    return Resources::Locate(name);
 }
 
 } // namespace

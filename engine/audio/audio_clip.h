@@ -1,5 +1,5 @@
 #pragma once
-// A sound by name ("music/track14.ogg", "sfx/se03.wav"), looked up under data/ and then the
+// A sound by name ("music/track14.ogg", "sfx/se03.wav"), found through Resources: data/, then the
 // generated folder of the build. Clips are cached for the whole run and owned by the cache:
 // the pointer Load returns stays valid until exit, so components hold plain pointers.
 // A clip decodes on first use and only in the form its player needs: the music source opens

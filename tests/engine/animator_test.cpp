@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/resources.h"
 
 using namespace engine;
 
@@ -308,13 +309,13 @@ TEST(AnimatorControllerText, MissingFileLogsAndGivesNull)
 {
     Log::Capture log;
     EXPECT_EQ(LoadAnimatorController("rigs/no_such_rig.controller"), nullptr);
-    EXPECT_EQ(log.Lines(), std::vector<std::string>{"data/rigs/no_such_rig.controller: cannot open"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"data/rigs/no_such_rig.controller: not found"});
 }
 
 // The shipped controllers load without a single complaint.
 TEST(AnimatorControllerText, EveryShippedControllerIsClean)
 {
-    std::filesystem::path dir = std::filesystem::path(HOMESTAY_DATA_DIR) / "rigs";
+    std::filesystem::path dir = std::filesystem::path(Resources::DataDir()) / "rigs";
     if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no rigs yet";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".controller") continue;

@@ -19,6 +19,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/platform/resources.h"
 
 using namespace engine;
 
@@ -423,4 +424,20 @@ TEST(AudioNoDevice, EverythingKeepsWorkingSilently)
     EXPECT_FALSE(se->IsPlaying());
     EXPECT_EQ(log.Lines().size(), 1u) << "a missing device is reported once, not per sound";
     AudioMixer::Close();
+}
+
+TEST_F(Audio, RelativeNameIsFoundInTheGeneratedFolder)
+{
+    // Rendered music and effects live in the build's generated folder, not in data/.
+    Resources::SetGeneratedDir(ScratchDir());
+    MakeWav("generated_se.wav", 0.5);
+    Log::Capture log;
+    AudioClip* clip = AudioClip::Load("generated_se.wav");
+    Resources::SetGeneratedDir("");
+    Scene s;
+    AudioSource* src = AddSource(s, "Se", AudioSource::Kind::Effect, clip, false);
+    EXPECT_TRUE(clip->Usable());
+    EXPECT_TRUE(AudioMixer::ChannelPlaying(src->Channel()));
+    EXPECT_NEAR(clip->Length(), 0.5, 0.01);
+    EXPECT_TRUE(log.Lines().empty());
 }
