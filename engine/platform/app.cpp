@@ -1,0 +1,320 @@
+#include "engine/platform/app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/resources.h"
+#include "engine/platform/worker.h"
+#include "engine/render/font.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+namespace {
+constexpr int kWindowedWidth = 1280;
+constexpr int kWindowedHeight = 720;
+constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
+constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this often
+} // namespace
+
+App::App(AppOptions o) : options(std::move(o)) {}
+
+App::~App()
+{
+    if (lifecycleListener >= 0) Application::RemoveLifecycleListener(lifecycleListener);
+    // The scene first: OnDestroy may still store values or stop sounds.
+    scene.reset();
+    Worker::WaitForBackgroundWork();
+    Worker::RunMainThreadQueue();
+    TextureCache::Instance().Clear();
+    renderer.reset();
+    Fonts::Shutdown();
+    AudioMixer::Close();
+    Prefs::Close();
+    Input::Reset();
+    if (window) SDL_DestroyWindow(window);
+    if (sdlStarted) SDL_Quit();
+    if (current == this) current = nullptr;
+}
+
+bool App::Init()
+{
+    current = this;
+    if (options.headless) {
+        // Headless never opens a display or a sound card, whatever the environment says.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    } else if (!options.preferGL) {
+        // Software renderer without GL: faster to start and lighter than GL in software.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    }
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Line(std::string("homestay: cannot start SDL video: ") + SDL_GetError());
+        return false;
+    }
+    sdlStarted = true;
+    startCounter = SDL_GetPerformanceCounter();
+
+    if (!options.dataDir.empty()) Resources::SetDataDir(options.dataDir);
+    if (!Fonts::Ready()) {
+        Log::Line("homestay: cannot start: " + Fonts::Problem() + " (install fonts-noto-cjk)");
+        return false;
+    }
+
+    if (options.headless) {
+        renderer = Renderer::Headless();
+    } else {
+        Uint32 flags = SDL_WINDOW_RESIZABLE;
+        if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  kWindowedWidth, kWindowedHeight, flags);
+        if (!window) {
+            Log::Line(std::string("homestay: cannot open a window: ") + SDL_GetError());
+            return false;
+        }
+        renderer = Renderer::ForWindow(window, options.preferGL);
+    }
+    if (!renderer) {
+        Log::Line("homestay: cannot create a renderer");
+        return false;
+    }
+
+    AudioMixer::Open();
+    if (options.prefsPath.empty())
+        Prefs::OpenDefault();
+    else
+        Prefs::Open(options.prefsPath);
+
+    int w = 1920, h = 1080;
+    if (window) SDL_GetWindowSize(window, &w, &h);
+    Application::ReportScreen(w, h, window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
+
+    Time::Reset();
+    scene = std::make_unique<Scene>();
+    Scene::SetCurrent(scene.get());
+    scene->System<EventSystem>();
+    scene->System<Tweens>();
+    return true;
+}
+
+double App::SampleGameTime()
+{
+    // Divide by the rate rather than multiply by the step: frame 30 at 60 fps is exactly 0.5 s.
+    if (options.fixedStep > 0) return double(framesRun) / (1.0 / options.fixedStep);
+    double real = double(SDL_GetPerformanceCounter() - startCounter) / double(SDL_GetPerformanceFrequency());
+    double gap = real - lastReal;
+    // A frame that took too long without our own sleep is clamped, so tweens don't jump.
+    if (gap > kMaxFrameGap && !slept) timeOffset += gap - 1.0 / 60.0;
+    lastReal = real;
+    slept = false;
+    return real - timeOffset;
+}
+
+void App::ToggleFullScreen()
+{
+    if (!window) return;
+    bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) SDL_SetWindowSize(window, kWindowedWidth, kWindowedHeight);
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    Application::ReportScreen(w, h, !full);
+    renderer->Invalidate();
+}
+
+void App::PollEvents()
+{
+    static SDL_FingerID finger = -1;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            if (!quit) Application::Notify(Lifecycle::Quitting);
+            quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            Application::Notify(Lifecycle::Background);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            Application::Notify(Lifecycle::Foreground);
+            renderer->Invalidate();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                renderer->Invalidate();
+                if (window) {
+                    int w, h;
+                    SDL_GetWindowSize(window, &w, &h);
+                    Application::ReportScreen(w, h, SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::FeedPointerDown(renderer->WindowToCanvas(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                Input::FeedPointerUp(renderer->WindowToCanvas(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                Input::FeedPointerMove(renderer->WindowToCanvas(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            if (e.type == SDL_FINGERDOWN && finger == -1) finger = e.tfinger.fingerId;
+            if (e.tfinger.fingerId != finger) break;   // only the primary finger
+            int w = 1920, h = 1080;
+            if (window) SDL_GetWindowSize(window, &w, &h);
+            Vec2 p = renderer->WindowToCanvas(e.tfinger.x * float(w), e.tfinger.y * float(h));
+            if (e.type == SDL_FINGERDOWN) Input::FeedPointerDown(p);
+            if (e.type == SDL_FINGERMOTION) Input::FeedPointerMove(p);
+            if (e.type == SDL_FINGERUP) {
+                Input::FeedPointerUp(p);
+                finger = -1;
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            SDL_Keycode k = e.key.keysym.sym;
+            if ((k == SDLK_ESCAPE || k == SDLK_AC_BACK) && !e.key.repeat) Input::FeedEscape();
+            if (k == SDLK_F11 && !e.key.repeat) ToggleFullScreen();
+            if (textInputOn) {
+                if (k == SDLK_BACKSPACE) Input::FeedEditKey(EditKey::Backspace);
+                if (k == SDLK_DELETE) Input::FeedEditKey(EditKey::Delete);
+                if (k == SDLK_LEFT) Input::FeedEditKey(EditKey::Left);
+                if (k == SDLK_RIGHT) Input::FeedEditKey(EditKey::Right);
+                if (k == SDLK_HOME) Input::FeedEditKey(EditKey::Home);
+                if (k == SDLK_END) Input::FeedEditKey(EditKey::End);
+                if (k == SDLK_RETURN || k == SDLK_KP_ENTER) Input::FeedEditKey(EditKey::Enter);
+            }
+            break;
+        }
+        case SDL_TEXTINPUT:
+            Input::FeedText(e.text.text);
+            break;
+        case SDL_TEXTEDITING:
+            Input::FeedComposition(e.edit.text);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void App::ApplyScreenRequests()
+{
+    ScreenRequest req;
+    while (Application::TakeScreenRequest(req)) {
+        if (!window) {
+            Application::ReportScreen(req.width, req.height, req.fullScreen);
+            continue;
+        }
+        if (req.fullScreen) {
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        } else {
+            SDL_SetWindowFullscreen(window, 0);
+            SDL_Rect bounds;
+            int w = req.width, h = req.height;
+            if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window), &bounds) == 0) {
+                // Keep 16:9 inside the desktop.
+                float s = std::min({1.0f, float(bounds.w) / float(w), float(bounds.h) / float(h)});
+                w = int(float(w) * s);
+                h = int(float(h) * s);
+            }
+            SDL_SetWindowSize(window, w, h);
+        }
+        int w, h;
+        SDL_GetWindowSize(window, &w, &h);
+        Application::ReportScreen(w, h, req.fullScreen);
+        renderer->Invalidate();
+    }
+}
+
+void App::ApplyTextInput()
+{
+    bool want = Input::TextInputWanted();
+    if (want == textInputOn) return;
+    textInputOn = want;
+    if (want) {
+        Rect r = Input::TextInputArea();
+        SDL_Rect area{int(r.x), int(r.y), int(r.w), int(r.h)};
+        SDL_SetTextInputRect(&area);
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+}
+
+bool App::DrawNow()
+{
+    lastDrew = renderer->DrawScene(*scene);
+    if (lastDrew) ++framesDrawn;
+    return lastDrew;
+}
+
+bool App::Frame()
+{
+    // Input fed since the last frame (events, or the harness) belongs to this frame.
+    PollEvents();
+    ApplyScreenRequests();
+    ApplyTextInput();
+    Time::BeginFrame(SampleGameTime());
+    Scene::SetCurrent(scene.get());
+    scene->RunFrame();
+    Worker::RunMainThreadQueue();
+    lastDrew = false;
+    if (drawEveryFrame) DrawNow();
+    ++framesRun;
+    Input::BeginFrame();   // clears the this-frame flags for the next frame
+    if (Application::QuitRequested()) {
+        if (!quit) Application::Notify(Lifecycle::Quitting);
+        quit = true;
+    }
+    return !quit;
+}
+
+int App::Run(bool exitAfterFirstFrame, double runSeconds)
+{
+    const double frameSeconds = 1.0 / 60.0;
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (true) {
+        Uint64 frameStart = SDL_GetPerformanceCounter();
+        if (!Frame()) break;
+        if (exitAfterFirstFrame && framesDrawn > 0) break;
+        double elapsed = double(SDL_GetPerformanceCounter() - startCounter) / freq;
+        if (runSeconds > 0 && elapsed >= runSeconds) break;
+
+        bool idle = !lastDrew && !scene->Busy() && !Input::PointerHeld();
+        if (idle) {
+            double wait = std::clamp(scene->NextTaskWake() - Time::Now(), 0.0, kIdleHeartbeat);
+            if (runSeconds > 0) wait = std::min(wait, std::max(0.0, runSeconds - elapsed));
+            SDL_WaitEventTimeout(nullptr, int(wait * 1000.0));
+            slept = true;
+        } else {
+            double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
+            if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
+        }
+    }
+    return 0;
+}
+
+} // namespace engine

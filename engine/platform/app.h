@@ -1,0 +1,83 @@
+#pragma once
+// The application: SDL, the window (or a headless target), the renderer, audio, the store,
+// the one scene, and the frame. Frame() is the whole frame in one function:
+//   poll events → input snapshot → scene (Start, UI events, Update, tasks, tweens, reap)
+//   → main-thread queue → draw what changed → present.
+// Run() is the desktop loop around it: when a frame drew nothing and nothing animates it
+// sleeps in SDL_WaitEventTimeout until the next input or the next timed wait, so a game
+// waiting for a touch costs no CPU. A browser would call Frame() from its main loop instead.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/scene.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Renderer;
+
+struct AppOptions {
+    bool headless = false;          // no window: dummy video, 1920x1080 software target
+    bool startWindowed = false;     // desktop: start in a window instead of full-screen desktop
+    bool preferGL = false;          // GL renderer instead of software (machines where it pays)
+    double fixedStep = 0;           // > 0: game time advances exactly this much each frame
+    std::string prefsPath;          // empty: the platform's preference folder
+    std::string dataDir;            // empty: found by Resources
+    std::string title = "Homestay";
+};
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Starts SDL, window, renderer, fonts, audio and the store. False after a clear log line
+    // (no font, no video): the caller exits non-zero.
+    bool Init();
+    Scene& GetScene() { return *scene; }
+    Renderer& GetRenderer() { return *renderer; }
+
+    // One frame. Returns false once the game asked to quit (or the window was closed).
+    bool Frame();
+    // Desktop loop until quit. exitAfterFirstFrame: return right after the first present.
+    int Run(bool exitAfterFirstFrame = false, double runSeconds = 0);
+
+    // Frames run and frames that drew something, since start.
+    uint64_t FramesRun() const { return framesRun; }
+    uint64_t FramesDrawn() const { return framesDrawn; }
+    bool LastFrameDrew() const { return lastDrew; }
+    // Skip drawing in Frame() (the harness draws only when it takes a screenshot).
+    void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
+    bool DrawNow();
+
+    static App* Current() { return current; }
+
+private:
+    void PollEvents();
+    void ApplyScreenRequests();
+    void ApplyTextInput();
+    double SampleGameTime();
+    void ToggleFullScreen();
+
+    AppOptions options;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Renderer> renderer;
+    SDL_Window* window = nullptr;
+    bool sdlStarted = false;
+    bool quit = false;
+    bool drawEveryFrame = true;
+    bool lastDrew = false;
+    bool textInputOn = false;
+    bool slept = false;
+    uint64_t framesRun = 0, framesDrawn = 0;
+    uint64_t startCounter = 0;
+    double lastReal = 0, timeOffset = 0;
+    int lifecycleListener = -1;
+    static inline App* current = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/testing/play_file.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/testing/harness.h"
+
+namespace engine::testing {
+
+namespace {
+constexpr double kUntilTimeout = 60.0;
+
+std::string Trim(const std::string& s)
+{
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string::npos) return "";
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+bool ParseNumber(const std::string& s, double& out)
+{
+    if (s.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtod(s.c_str(), &end);
+    return errno == 0 && end && *end == '\0';
+}
+
+// A screenshot name is a plain file name: the play file must not write outside DIR.
+bool SafeName(const std::string& name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+} // namespace
+
+PlayResult RunPlayText(Harness& game, const std::string& name, const std::string& text, const std::string& shotsDir)
+{
+    PlayResult result;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    auto fail = [&](const std::string& what) {
+        result.ok = false;
+        result.message = name + ":" + std::to_string(lineNo) + ": " + what;
+        return result;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        size_t space = line.find(' ');
+        std::string cmd = line.substr(0, space);
+        std::string arg = space == std::string::npos ? "" : Trim(line.substr(space + 1));
+
+        if (cmd == "tap") {
+            if (arg.empty()) return fail("tap needs a scene path");
+            if (!game.Tap(arg)) return fail(game.LastError());
+        } else if (cmd == "touch") {
+            if (arg.empty()) {
+                game.Touch();
+            } else {
+                std::istringstream xy(arg);
+                std::string xs, ys, extra;
+                double x, y;
+                xy >> xs >> ys >> extra;
+                if (!ParseNumber(xs, x) || !ParseNumber(ys, y) || !extra.empty())
+                    return fail("touch takes no argument or two numbers, got \"" + arg + "\"");
+                game.Touch({float(x), float(y)});
+            }
+        } else if (cmd == "key") {
+            if (arg != "escape" && arg != "back") return fail("unknown key \"" + arg + "\" (known: escape, back)");
+            game.PressEscape();
+        } else if (cmd == "type") {
+            game.Type(arg);
+        } else if (cmd == "wait") {
+            double s;
+            if (!ParseNumber(arg, s) || s < 0 || s > 3600) return fail("wait needs seconds, got \"" + arg + "\"");
+            game.RunSeconds(s);
+        } else if (cmd == "until") {
+            if (arg.empty()) return fail("until needs a text");
+            if (!game.RunUntil([&] { return game.AnyLabelContains(arg); }, kUntilTimeout))
+                return fail("no shown label contains \"" + arg + "\" after 60 s");
+        } else if (cmd == "shot") {
+            if (!SafeName(arg)) return fail("shot needs a plain file name, got \"" + arg + "\"");
+            std::error_code ec;
+            std::filesystem::create_directories(shotsDir, ec);
+            std::string path = (std::filesystem::path(shotsDir) / (arg + ".png")).string();
+            if (!game.Screenshot(path)) return fail("could not write " + path);
+            ++result.shots;
+        } else {
+            return fail("unknown command \"" + cmd + "\"");
+        }
+    }
+    return result;
+}
+
+PlayResult RunPlayFile(Harness& game, const std::string& playFile, const std::string& shotsDir)
+{
+    std::ifstream f(playFile, std::ios::binary);
+    if (!f) {
+        PlayResult r;
+        r.ok = false;
+        r.message = playFile + ": cannot read the play file";
+        return r;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return RunPlayText(game, playFile, ss.str(), shotsDir);
+}
+
+} // namespace engine::testing

@@ -1,0 +1,27 @@
+#pragma once
+// Play files: a few lines that drive the game headless and take screenshots.
+//   tap PATH          tap an object by scene path (fails when hidden, missing or covered)
+//   touch [X Y]       touch a canvas point (the centre by default)
+//   key escape        press Escape / the back key
+//   type TEXT         type text into the focused field
+//   wait SECONDS      run that much game time
+//   until TEXT        run until a shown label contains TEXT (fails after 60 s of game time)
+//   shot NAME         write DIR/NAME.png
+// Blank lines and lines starting with # are skipped. Any failure names the file and line.
+#include <string>
+
+namespace engine::testing {
+
+class Harness;
+
+struct PlayResult {
+    bool ok = true;
+    std::string message;   // "file:line: what went wrong" when not ok
+    int shots = 0;
+};
+
+PlayResult RunPlayFile(Harness& game, const std::string& playFile, const std::string& shotsDir);
+// Same, from text already read (tests); name is used in messages.
+PlayResult RunPlayText(Harness& game, const std::string& name, const std::string& text, const std::string& shotsDir);
+
+} // namespace engine::testing
