@@ -113,6 +113,8 @@ void EventSystem::PointerUp(Vec2 p)
     pressed = nullptr;
     s->pressed = false;
     s->OnRelease(p);
+    // Back up from its pressed offset first: a tap on a button's top edge must still land on it.
+    s->RefreshLook();
     // The release callback may have hidden it or turned it off.
     if (SelectableAt(p) != s || !s->IsActive() || !s->IsInteractable()) return;
     if (s->WantsFocus()) SetFocus(s);

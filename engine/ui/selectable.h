@@ -32,7 +32,7 @@ public:
     Color pressedColor{210, 210, 210, 255};
     Color disabledColor{255, 255, 255, 115};   // 45 % opacity
     std::string normalPicture, pressedPicture, disabledPicture;
-    float pressedOffset = 0;                   // px down while pressed; buttons use 4
+    float pressedOffset = 0;                   // px down while pressed; Button sets 4
     SceneObject* offsetTarget = nullptr;       // this object or a child; null: this object
 
     // The flag, and no CanvasGroup above says otherwise.

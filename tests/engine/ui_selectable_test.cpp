@@ -98,6 +98,17 @@ TEST(Selectable, PressedOffsetMovesDownWhilePressedAndKeepsOtherMoves)
     EXPECT_EQ(t.WorldPosition(), rest + Vec2(10, 0));
 }
 
+TEST(Selectable, ButtonsSinkByDefaultAndATapOnTheTopEdgeStillClicks)
+{
+    OneButton s;
+    EXPECT_EQ(s.button->pressedOffset, 4);
+    s.Down({150, 101});   // the top edge: the sunk button no longer covers this point
+    EXPECT_EQ(s.button->Object().Transform().WorldRect().y, 104);
+    s.Up({150, 101});
+    EXPECT_EQ(s.clicks, 1);
+    EXPECT_EQ(s.button->Object().Transform().WorldRect().y, 100);
+}
+
 TEST(Selectable, PressedOffsetCanMoveAChildOnly)
 {
     OneButton s;
