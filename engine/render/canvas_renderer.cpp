@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -85,7 +86,6 @@ void CanvasRenderer::DrawArea(const Rect& area)
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderFillRect(renderer, &px);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     const auto& items = current.items;
     const auto* verts = reinterpret_cast<const SDL_Vertex*>(current.vertices.data());
@@ -108,12 +108,36 @@ void CanvasRenderer::DrawArea(const Rect& area)
         if (!first.texture || texture) {
             SDL_Rect clipPx = ToPixels(clip);
             SDL_RenderSetClipRect(renderer, &clipPx);
-            SDL_RenderGeometry(renderer, texture, verts + first.first, int(count), nullptr, 0);
+            const Vertex* v = current.vertices.data() + first.first;
+            bool quads = IndexQuads(v, count);
+            // Blending an opaque fill costs several times a plain fill in software.
+            bool opaque = !texture;
+            for (size_t k = 0; k < count && opaque; ++k) opaque = v[k].color.a == 255;
+            SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer, texture, verts + first.first, int(count), quads ? indices.data() : nullptr,
+                               quads ? int(indices.size()) : 0);
             ++stats.batches;
             stats.itemsDrawn += end - i;
         }
         i = end;
     }
+}
+
+bool CanvasRenderer::IndexQuads(const Vertex* v, size_t count)
+{
+    // SDL's software renderer draws two triangles as one blit or fill, many times faster than
+    // its triangle rasteriser, but only when they share vertices by index. Our quads repeat two
+    // corners (0 1 2 2 4 0); point the repeats at the first copies. Anything else (a rig's
+    // rotated parts) goes unindexed.
+    auto same = [](const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; };
+    indices.clear();
+    if (count % 6 != 0) return false;
+    for (size_t i = 0; i < count; i += 6) {
+        if (!same(v[i + 3], v[i + 2]) || !same(v[i + 5], v[i])) return false;
+        int b = int(i);
+        indices.insert(indices.end(), {b, b + 1, b + 2, b + 2, b + 4, b});
+    }
+    return true;
 }
 
 bool CanvasRenderer::SaveScreenshot(const std::string& path)

@@ -39,10 +39,13 @@ protected:
 
 private:
     void DrawArea(const Rect& area);
+    // Fills `indices` for count vertices starting at v when they are all quads; false otherwise.
+    bool IndexQuads(const Vertex* v, size_t count);
 
     SDL_Renderer* renderer = nullptr;
     DrawList current, previous;
     std::vector<Rect> lastRects;
+    std::vector<int> indices;
     Rect lastDirty{};
     bool fullRedraw = true;
 };

@@ -1,0 +1,100 @@
+// What a frame costs through the software renderer at 1920x1080: a full redraw of a story-like
+// screen (background picture, sliced text panel, a few rectangles), a frame where one small
+// rectangle changed, an idle frame, and the raster of a full-screen SVG for comparison.
+// Pictures come from the test fixtures so the figures do not depend on the game's art.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/ui/image.h"
+
+using namespace engine;
+
+namespace {
+
+struct StoryScreen {
+    Scene scene;
+    std::unique_ptr<Renderer> renderer = Renderer::Headless();
+    Image* cursor = nullptr;
+
+    // Parts to build: 1 background picture, 2 sliced panel, 4 flat rectangles.
+    explicit StoryScreen(int parts = 7)
+    {
+        Log::SetEcho(false);
+        TextureCache::Instance().SetRoots({{HOMESTAY_BENCH_PICTURES, "fixtures"}});
+        if (parts & 1) Add("Background", {0, 0, 1920, 1080}, Color::White())->picture = "busy.svg";
+        if (parts & 2) {
+            Image* panel = Add("TextPanel", {60, 700, 1800, 340}, Color::Hex(0xFFF8EE, 235));
+            panel->picture = "nine.svg";
+            panel->type = Image::Type::Sliced;
+            for (float& b : panel->border) b = 10;
+        }
+        if (parts & 4) {
+            Add("NamePlate", {100, 640, 360, 80}, Color::Hex(0xD9587A));
+            for (int i = 0; i < 6; ++i)   // stand-ins for lines of text
+                Add("Line", {140, 760 + i * 44.0f, 1500 - i * 120.0f, 30}, Color::Hex(0x3B3340));
+        }
+        cursor = Add("NextCursor", {1780, 990, 32, 32}, Color::Hex(0xD9587A));
+        renderer->DrawScene(scene);   // rasterises the pictures once, outside the timing
+    }
+    Image* Add(const char* name, Rect r, Color c)
+    {
+        SceneObject* o = scene.CreateObject(name);
+        o->Transform().TopLeft(r.x, r.y, r.w, r.h);
+        auto* image = o->AddComponent<Image>();
+        image->color = c;
+        return image;
+    }
+};
+
+void FullRedraw(benchmark::State& state)
+{
+    StoryScreen screen(int(state.range(0)));
+    for (auto _ : state) {
+        screen.renderer->Invalidate();
+        benchmark::DoNotOptimize(screen.renderer->DrawScene(screen.scene));
+    }
+    state.counters["batches/frame"] =
+        double(screen.renderer->Stats().batches) / double(screen.renderer->Stats().framesDrawn);
+}
+// 7: the whole screen; 0: clearing only; 1, 2, 4: one part each, to see what costs.
+BENCHMARK(FullRedraw)->Arg(7)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void SmallDirtyRedraw(benchmark::State& state)
+{
+    StoryScreen screen;
+    bool blink = false;
+    for (auto _ : state) {
+        blink = !blink;   // the "next" cursor blinking
+        screen.cursor->color = blink ? Color::Hex(0xF4A7B9) : Color::Hex(0xD9587A);
+        benchmark::DoNotOptimize(screen.renderer->DrawScene(screen.scene));
+    }
+    state.counters["pixels/frame"] = double(screen.renderer->LastDirty().w * screen.renderer->LastDirty().h);
+}
+BENCHMARK(SmallDirtyRedraw)->Unit(benchmark::kMillisecond);
+
+void IdleFrame(benchmark::State& state)
+{
+    StoryScreen screen;
+    for (auto _ : state) benchmark::DoNotOptimize(screen.renderer->DrawScene(screen.scene));
+}
+BENCHMARK(IdleFrame)->Unit(benchmark::kMillisecond);
+
+void RasteriseFullScreenSvg(benchmark::State& state)
+{
+    Log::SetEcho(false);
+    TextureCache& cache = TextureCache::Instance();
+    cache.SetRoots({{HOMESTAY_BENCH_PICTURES, "fixtures"}});
+    for (auto _ : state) {
+        cache.Clear();
+        benchmark::DoNotOptimize(cache.Get("busy.svg", 1920, 1080));
+    }
+    state.counters["MB"] = double(cache.Stats().bytes) / (1 << 20);
+}
+BENCHMARK(RasteriseFullScreenSvg)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();
