@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -211,7 +210,7 @@ std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
 } // namespace
 
 std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, const PictureSizer& sizer,
-                              std::vector<std::string>* clipNames)
+                              std::vector<RigClipRef>* clips)
 {
     auto rig = std::make_unique<Rig>();
     LineReader reader{text};
@@ -231,7 +230,7 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
             if (!dir.empty() && dir.back() != '/') dir += '/';
         } else if (kind == "clip") {
             if (words.size() != 2) { report("clip needs one name"); continue; }
-            if (clipNames) clipNames->push_back(std::string(words[1]));
+            if (clips) clips->push_back({std::string(words[1]), reader.number});
         } else if (kind == "part") {
             if (words.size() < 2) { report("part needs a name"); continue; }
             RigPart part;
@@ -441,29 +440,14 @@ std::optional<Rect> SvgBox(std::string_view svg)
 
 namespace {
 
-std::string DataRoot()
-{
-    if (const char* env = std::getenv("HOMESTAY_DATA"); env && *env) return env;
-#ifdef HOMESTAY_DATA_DIR
-    return HOMESTAY_DATA_DIR;
-#else
-    return "data";
-#endif
-}
-
 bool ReadText(const std::string& relative, std::string& out)
 {
-    std::string path = DataRoot() + "/" + relative;
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    Sint64 size = SDL_RWsize(rw);
-    out.clear();
-    if (size > 0) {
-        out.resize(size_t(size));
-        size_t got = SDL_RWread(rw, out.data(), 1, out.size());
-        out.resize(got);
-    }
-    SDL_RWclose(rw);
+    std::string path = std::string(HOMESTAY_DATA_DIR) + "/" + relative;
+    size_t size = 0;
+    void* bytes = SDL_LoadFile(path.c_str(), &size);
+    if (!bytes) return false;
+    out.assign(static_cast<const char*>(bytes), size);
+    SDL_free(bytes);
     return true;
 }
 
@@ -496,18 +480,19 @@ std::shared_ptr<const Rig> LoadRig(std::string_view name)
             if (!ReadText("art/" + picture, svg)) return std::nullopt;
             return SvgBox(svg);
         };
-        std::vector<std::string> clipNames;
-        std::unique_ptr<Rig> rig = ParseRig(text, file, sizer, &clipNames);
+        std::vector<RigClipRef> clipRefs;
+        std::unique_ptr<Rig> rig = ParseRig(text, file, sizer, &clipRefs);
         if (rig) {
             if (rig->name.empty()) rig->name = std::string(name);
-            for (auto& clipName : clipNames) {
-                std::string clipFile = "rigs/" + std::string(name) + "/" + clipName + ".clip";
+            for (auto& ref : clipRefs) {
+                std::string clipFile = "rigs/" + std::string(name) + "/" + ref.name + ".clip";
                 std::string clipText;
                 if (!ReadText(clipFile, clipText)) {
-                    Log::Line(file + ": clip " + Quoted(clipName) + " has no file data/" + clipFile);
+                    Log::Line(file + ":" + std::to_string(ref.line) + ": clip " + Quoted(ref.name) + " has no file data/" + clipFile);
                     continue;
                 }
-                if (auto clip = ParseClip(clipText, "data/" + clipFile, clipName, *rig)) rig->clips.push_back(std::move(*clip));
+                if (rig->FindClip(ref.name)) continue;
+                if (auto clip = ParseClip(clipText, "data/" + clipFile, ref.name, *rig)) rig->clips.push_back(std::move(*clip));
             }
             result = std::move(rig);
         }

@@ -98,10 +98,15 @@ void PartCorners(const RigPart& part, const PartPose& pose, Vec2 out[4]);
 // The viewBox of a picture by its data/art-relative name; nullopt when it cannot be read.
 using PictureSizer = std::function<std::optional<Rect>(const std::string& file)>;
 
+// A "clip NAME" line of a rig file, for the caller to load.
+struct RigClipRef {
+    std::string name;
+    int line = 0;
+};
+
 // Parses rig text; fileName only labels log lines. Returns null when nothing usable is left.
-// Clip names listed in the text are returned in clipNames for the caller to load.
 std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName,
-                              const PictureSizer& sizer, std::vector<std::string>* clipNames = nullptr);
+                              const PictureSizer& sizer, std::vector<RigClipRef>* clips = nullptr);
 // Parses one clip against a rig's parts; bad tracks are logged and left out.
 std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileName,
                                  std::string clipName, const Rig& rig);

@@ -27,7 +27,7 @@ clip wave
 TEST(ParseRig, ReadsPartsPicturesAndClipNames)
 {
     Log::Capture log;
-    std::vector<std::string> clips;
+    std::vector<RigClipRef> clips;
     auto rig = ParseRig(kRig, "t.rig", FakeSizer, &clips);
     ASSERT_TRUE(rig);
     EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
@@ -43,7 +43,10 @@ TEST(ParseRig, ReadsPartsPicturesAndClipNames)
     EXPECT_EQ(eyes.pictures[1].box, (Rect{0, 0, 40, 20}));
     EXPECT_EQ(rig->parts[0].parent, -1);
     EXPECT_EQ(rig->drawOrder, (std::vector<int>{2, 0, 1}));
-    EXPECT_EQ(clips, (std::vector<std::string>{"idle", "wave"}));
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0].name, "idle");
+    EXPECT_EQ(clips[1].name, "wave");
+    EXPECT_EQ(clips[1].line, 8);
 }
 
 struct BadRigCase {

@@ -1,0 +1,51 @@
+#pragma once
+// Draws a character rig on its object: the object's pivot (RectTransform world position) is the
+// feet centre, and every part is a textured quad through its pose's affine transform, so parts
+// turn about their pivots without gaps. The clip and its time come from an Animator on the same
+// object (current state's clip, StateTime()); without an animator, or when the state's clip is
+// not in the rig, it plays "idle" on game time. Pictures come from the texture cache at the size
+// a part has at this scale (animated scale never re-rasterises).
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/rig.h"
+#include "engine/render/graphic.h"
+
+namespace engine {
+
+class RigRenderer : public Graphic {
+public:
+    std::string rig;        // "hiyori": data/rigs/hiyori.rig
+    float scale = 1;        // 1: about 900 px tall for Hiyori
+    bool flipX = false;     // mirror (faces the other way)
+    // When set, plays this clip on game time and ignores the Animator (galleries, tools).
+    std::string clip;
+
+    RigRenderer() { raycastTarget = false; }
+
+    void Update() override;
+    void Draw(DrawList& out, const DrawContext& ctx) override;
+    bool HitTest(Vec2 canvasPoint) const override;
+
+    // The clip and time the next Draw shows (after Update): what tests and tools check.
+    std::string ClipName() const;
+    float ClipTime() const;
+    // The loaded rig (null when it failed to load); loads on first use.
+    const Rig* Loaded() const;
+    // Canvas bounds of the current pose (empty when nothing is drawn).
+    Rect Bounds() const;
+    // Where a part's pivot is on the canvas now (tests: feet on the baseline, joints in place).
+    std::optional<Vec2> PartPivot(std::string_view part) const;
+
+private:
+    const RigClip* CurrentClip(float& seconds) const;
+    Affine Placement() const;
+    void Evaluate() const;
+
+    mutable std::shared_ptr<const Rig> loaded;
+    mutable std::string loadedName;
+    mutable std::vector<PartPose> pose;
+};
+
+} // namespace engine

@@ -1,0 +1,135 @@
+// The shipped character rigs: every picture a rig names exists and rasterises, every clip the
+// controllers play exists in the rig, and the controllers know every trigger scripts may use.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/animator_controller.h"
+#include "engine/anim/rig.h"
+#include "engine/core/log.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kCharacters[] = {"hiyori", "hibiki"};
+// The animation trigger list story scripts use (ART.md); isMainTitle is the one flag.
+const char* const kTriggers[] = {"isStart", "idle", "talk", "wave", "nod", "surprise", "happy", "think", "sad", "walk"};
+const char* const kClips[] = {"idle", "walk", "talk", "wave", "nod", "surprise", "happy", "sad", "think", "title", "start"};
+
+class CharacterRig : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        ClearRigCache();
+        Log::Capture log;
+        rig = LoadRig(GetParam());
+        controller = LoadAnimatorController(std::string("rigs/") + GetParam() + ".controller");
+        lines = log.Lines();
+    }
+    std::shared_ptr<const Rig> rig;
+    std::shared_ptr<const AnimatorController> controller;
+    std::vector<std::string> lines;
+};
+
+TEST_P(CharacterRig, LoadsWithoutAnyLogLine)
+{
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(controller);
+    for (auto& l : lines) ADD_FAILURE() << l;
+}
+
+TEST_P(CharacterRig, EveryPictureRasterisesAtItsSize)
+{
+    ASSERT_TRUE(rig);
+    for (const RigPart& part : rig->parts)
+        for (const RigPicture& pic : part.pictures) {
+            ASSERT_FALSE(pic.box.Empty()) << pic.file;
+            std::string path = std::string(HOMESTAY_DATA_DIR) + "/art/" + pic.file;
+            SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+            ASSERT_TRUE(rw) << pic.file << " is missing";
+            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, int(pic.box.w), int(pic.box.h));
+            SDL_RWclose(rw);
+            ASSERT_TRUE(s) << pic.file << ": " << SDL_GetError();
+            EXPECT_EQ(s->w, int(std::lround(pic.box.w))) << pic.file;
+            // Something is drawn: not every pixel transparent.
+            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+            bool any = false;
+            for (int y = 0; y < rgba->h && !any; ++y) {
+                auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+                for (int x = 0; x < rgba->w && !any; ++x) any = row[x * 4 + 3] != 0;
+            }
+            EXPECT_TRUE(any) << pic.file << " draws nothing";
+            SDL_FreeSurface(rgba);
+            SDL_FreeSurface(s);
+        }
+}
+
+TEST_P(CharacterRig, HasEveryClipAndTheSwapsTheClipsUse)
+{
+    ASSERT_TRUE(rig);
+    for (const char* clip : kClips) EXPECT_TRUE(rig->FindClip(clip)) << GetParam() << " lacks clip " << clip;
+    for (const char* part : {"eyes", "mouth"}) {
+        int i = rig->FindPart(part);
+        ASSERT_GE(i, 0) << part;
+        EXPECT_GE(rig->parts[size_t(i)].pictures.size(), 3u) << part << " is a swap group";
+    }
+}
+
+TEST_P(CharacterRig, ControllerStatesPlayClipsOfTheRigAtTheirLength)
+{
+    ASSERT_TRUE(rig && controller);
+    for (const AnimatorState& state : controller->states) {
+        const RigClip* clip = rig->FindClip(state.clip);
+        ASSERT_TRUE(clip) << "state " << state.name << " plays missing clip " << state.clip;
+        EXPECT_EQ(state.loop, clip->loop) << state.name;
+        // A looping state may span several cycles; a one-shot lasts exactly its clip.
+        float cycles = state.length / clip->length;
+        if (state.loop) EXPECT_NEAR(cycles, std::round(cycles), 1e-3f) << state.name;
+        else EXPECT_NEAR(state.length, clip->length, 1e-4f) << state.name;
+    }
+    EXPECT_EQ(controller->defaultState, "idle");
+}
+
+TEST_P(CharacterRig, ControllerKnowsEveryScriptTrigger)
+{
+    ASSERT_TRUE(controller);
+    auto has = [](const std::vector<std::string>& list, const char* name) {
+        for (auto& n : list)
+            if (n == name) return true;
+        return false;
+    };
+    for (const char* t : kTriggers) EXPECT_TRUE(has(controller->triggers, t)) << "trigger " << t;
+    EXPECT_TRUE(has(controller->bools, "isMainTitle"));
+}
+
+// The feet stand on the rig origin and the character is the height ART.md gives.
+TEST_P(CharacterRig, RestPoseStandsOnTheOriginAtItsHeight)
+{
+    ASSERT_TRUE(rig);
+    std::vector<PartPose> pose;
+    EvaluatePose(*rig, nullptr, 0, pose);
+    float top = 0, bottom = -1e9f, left = 0, right = 0;
+    for (size_t i = 0; i < rig->parts.size(); ++i) {
+        Vec2 c[4];
+        PartCorners(rig->parts[i], pose[i], c);
+        for (Vec2 p : c) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+        }
+    }
+    float expected = std::string(GetParam()) == "hiyori" ? 900 : 720;
+    EXPECT_NEAR(-top, expected, expected * 0.05f);
+    EXPECT_NEAR(bottom, 0, 5) << "pictures end just below the soles";
+    EXPECT_NEAR(left + right, 0, 12) << "centred on the feet";
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, CharacterRig, ::testing::ValuesIn(kCharacters));
+
+} // namespace
