@@ -1,0 +1,123 @@
+#pragma once
+// The story engine, the game's spine: which chapter is played and what the player is doing,
+// the characters, background, text panels and fade overlays, and the story script that is
+// played one line per touch. Every other part reaches it as GameManager::ins.
+//
+// A story script is a text asset cut at line feeds; line 0 is a header, lines 1.. are
+// presented in order, each cut at commas into 13 fields (story/script_format.h names them).
+// A line is presented by ScriptPrint: typing one character a frame, name plates, moves,
+// animation triggers, routing code, sound cues, background. When the last line has been
+// reached the end-of-script hand-off opens what follows in the chapter.
+//
+// Bad content never stops play: a missing asset, a script without line 1 or a field that
+// is not a usable index logs one line naming the script, line and field, and is ignored.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/tasks/task.h"
+
+namespace engine {
+class Animator;
+class Image;
+class Label;
+class RectTransform;
+class SceneObject;
+} // namespace engine
+
+class MainTitle;
+
+class GameManager : public engine::Component {
+public:
+    enum class Chapter : int32_t { zero = 0, one = 1, two = 2, three = 3, four = 4, final = 5 };
+    enum class Progress : int32_t { title = 0, play = 1, option = 2, quiz = 3, quizReplay = 4 };
+
+    // The two overlays, each with an Animator flag "isFadeOutClose" (true closes it).
+    struct FadeOut {
+        engine::SceneObject* fullScreen = nullptr;     // first child holds a label
+        engine::SceneObject* withoutScript = nullptr;  // first child: cover; second: label
+    };
+
+    struct ScriptData {
+        int32_t scriptLineNum = 1;                 // line of scriptString presented last
+        std::string mainFile;                      // text of the script loaded last
+        std::vector<std::string> scriptString;     // the text cut into lines
+        std::vector<std::string> scriptLine;       // fields of line scriptLineNum
+    };
+
+    MainTitle* mainTitle = nullptr;
+    Chapter chapter = Chapter::zero;
+    Progress progress = Progress::title;
+    static inline GameManager* ins = nullptr;
+    FadeOut fadeout;
+    engine::SceneObject* hiyori_Obj = nullptr;
+    engine::SceneObject* hibiki_Obj = nullptr;
+    engine::Animator* animHiyori = nullptr;
+    engine::Animator* animHibiki = nullptr;
+    std::vector<engine::RectTransform*> hiyoriPoint;   // stage points, shared by both
+    bool isCanTouch = false;
+    engine::Image* background = nullptr;
+    std::vector<std::string> backgroundSprite;         // picture names under data/art/
+    std::vector<engine::SceneObject*> textPanelObj;    // 0 normal, 1 beside a lesson panel
+    std::vector<engine::Label*> scriptText;            // one per panel, same text
+    std::vector<engine::SceneObject*> charaNameObj;    // name plates
+    engine::Label* fifthAlphabetTitleText = nullptr;
+    ScriptData scriptData;
+    std::array<std::string, 2> saveSting{"bgmVolume", "seVolume"};
+    std::array<std::string, 4> saveQuizCorrectCount{"ChapterOneQuiz", "ChapterTwoQuiz",
+                                                    "ChapterThreeQuiz", "ChapterFourQuiz"};
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Loads a script by asset name; presents line 1 when a chapter is played (or in play).
+    void ScriptSeparate(std::string textAssetFileName);
+    // Presents the line held in scriptData.scriptLine (fields 0 and 3..12).
+    void PrintScript();
+    // The advance step: a new touch presents the next line; at the end, the hand-off.
+    void Story_Funtion();
+
+    void ScriptPrint(std::string absoluteBackTitle, std::string serifu, std::string hiyoriPoint,
+                     std::string hiyoriAnim, std::string hibikiPoint, std::string hibikiAnim,
+                     std::string bgmOff, std::string bgmNum, std::string seOff, std::string seNum,
+                     std::string backgroundNum);
+    // Typing task: one character a frame; the caller starts it on the component it chooses.
+    engine::Task TypeSentence(std::string sentence);
+    // Touch-to-continue task on the withoutScript overlay.
+    engine::Task WaitClick(float waitTime);
+    // Move task: empty point text keeps that character; moveTime in seconds of game time.
+    engine::Task MoveHiyori(std::string hiyoriPointNum, std::string hibikiPointNum, float moveTime);
+    // Shows the alternative text panel when either point is 0, the normal one otherwise.
+    void MoveHiyori_Suppoter(std::string hiyoriPointNum, std::string hibikiPointNum);
+    void ScriptSoundPlay_Support(std::string bgm, std::string bgmNumber, std::string se,
+                                 std::string seNumber);
+
+    // Routing codes other than "999" ("301", "310", "302", "320", "401").
+    void ScriptPrint_ChapterSupport_AbsoluteBack(std::string backName);
+    void AbsoluteBack_Support(engine::SceneObject* activeObj,
+                              std::vector<engine::SceneObject*> activePanelObj, bool active);
+    // The prologue's step at a script's end.
+    void EpisodeOne();
+    // progress from chapter: play in a chapter, title at chapter zero.
+    void ProgressControl();
+    // Title reset, then the story engine's own tasks (typing, moves) stop.
+    void BackTitle();
+
+    // Asset name of the script loaded last ("001_Prologue"); used in log lines.
+    const std::string& ScriptName() const { return scriptName; }
+
+private:
+    void EndOfScript();
+    void RunTitleReset();
+    void SetFadeFlag(engine::SceneObject* overlay, bool close);
+    // Logs "<script>:<line>: field <n> "<text>" <what>".
+    void LogField(int field, const std::string& text, const char* what) const;
+    // A decimal index of a field within [0, count); logs and returns -1 otherwise.
+    int FieldIndex(int field, const std::string& text, size_t count, const char* what) const;
+
+    std::string scriptName;
+    std::string scriptPath;   // "data/story/<name>.txt", for log lines
+};
