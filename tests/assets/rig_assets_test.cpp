@@ -130,6 +130,37 @@ TEST_P(CharacterRig, RestPoseStandsOnTheOriginAtItsHeight)
     EXPECT_NEAR(left + right, 0, 12) << "centred on the feet";
 }
 
+// No part jumps between two frames at 60 fps, across a loop's wrap too: a mistyped key (a
+// rotation of 400 instead of 40, an offset in the wrong unit) shows up as a jump.
+TEST_P(CharacterRig, ClipsMoveSmoothlyFrameToFrame)
+{
+    ASSERT_TRUE(rig);
+    const float kMaxStep = 80;   // px a frame; the fastest arm raise moves the hand about 60
+    std::vector<PartPose> a, b;
+    for (const RigClip& clip : rig->clips) {
+        int frames = int(std::ceil(clip.length * 60)) + (clip.loop ? 60 : 0);
+        EvaluatePose(*rig, &clip, 0, a);
+        for (int f = 1; f <= frames; ++f) {
+            EvaluatePose(*rig, &clip, f / 60.0f, b);
+            for (size_t i = 0; i < rig->parts.size(); ++i) {
+                Vec2 ca[4], cb[4];
+                PartCorners(rig->parts[i], a[i], ca);
+                PartCorners(rig->parts[i], b[i], cb);
+                for (int k = 0; k < 4; ++k) {
+                    Vec2 d = cb[k] - ca[k];
+                    float step = std::sqrt(d.x * d.x + d.y * d.y);
+                    if (a[i].picture == b[i].picture && step > kMaxStep) {
+                        ADD_FAILURE() << clip.name << ": " << rig->parts[i].name << " jumps " << step << " px at "
+                                      << f / 60.0f << " s";
+                        return;
+                    }
+                }
+            }
+            std::swap(a, b);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Characters, CharacterRig, ::testing::ValuesIn(kCharacters));
 
 } // namespace
