@@ -1,0 +1,79 @@
+#include "sound/option_manager.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "sound/sound_manager.h"
+#include "story/game_manager.h"
+
+namespace {
+
+void SetShown(engine::SceneObject* o, bool on)
+{
+    if (o) o->SetActive(on);
+}
+
+void SetShown(engine::Button* b, bool on)
+{
+    if (b) b->Object().SetActive(on);
+}
+
+} // namespace
+
+void OptionManager::Awake() { engine::RegisterInstance(ins, this); }
+
+void OptionManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
+
+void OptionManager::Start() { SetShown(exit.mainObj, false); }
+
+void OptionManager::Btn_Option(bool exitComfirm)
+{
+    if (exitComfirm)
+        OptionBtn_Suppoter_Exit();
+    else
+        OptionBtn_Suppoter_Option();
+}
+
+void OptionManager::OptionBtn_Suppoter_Option()
+{
+    if (option.mainObj) option.mainObj->SetActive(!option.mainObj->ActiveSelf());
+}
+
+void OptionManager::OptionBtn_Suppoter_Exit()
+{
+    SetShown(exit.mainObj, true);
+    SetShown(exit.btn_comfirm, true);
+    SetShown(exit.btn_backTitle, false);
+    if (exit.exitMainText) exit.exitMainText->SetText(kQuitQuestion);
+}
+
+void OptionManager::Btn_InGameBackTitleComfirm()
+{
+    if (exit.exitMainText) exit.exitMainText->SetText(kBackTitleQuestion);
+    SetShown(exit.btn_comfirm, false);
+    SetShown(exit.btn_backTitle, true);
+    SetShown(exit.mainObj, true);
+}
+
+void OptionManager::Btn_Exit(bool isExit)
+{
+    if (!isExit) {
+        SetShown(exit.mainObj, false);
+        return;
+    }
+    if (SoundManager::ins) SoundManager::ins->StoreVolumes();
+    engine::Application::Quit();
+}
+
+void OptionManager::Btn_InGameOptionBackTitle()
+{
+    if (!GameManager::ins) {
+        engine::Log::Line("OptionManager: no GameManager to return to the title");
+        return;
+    }
+    GameManager::ins->BackTitle();
+}
+
+void OptionManager::Btn_LogExit() {}

@@ -1,0 +1,53 @@
+#pragma once
+// The option dialog (volume widgets, back-to-title, confirm and cancel buttons) and the exit
+// dialog (a yes/no question used both for quitting and for returning to the title). Single
+// instance in OptionManager::ins; the Escape handling and the option dialog's button
+// pattern live on SoundManager, which runs them every frame.
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+class Button;
+class Label;
+class SceneObject;
+} // namespace engine
+
+class OptionManager : public engine::Component {
+public:
+    struct Option {
+        engine::SceneObject* mainObj = nullptr;   // shown means open
+        engine::Button* btn_backTitle = nullptr;
+        engine::Button* btn_comfirm = nullptr;
+        engine::Button* btn_cancel = nullptr;
+    };
+
+    struct Exit {
+        engine::SceneObject* mainObj = nullptr;   // shown means open
+        engine::Button* btn_backTitle = nullptr;  // confirms a return to the title
+        engine::Button* btn_comfirm = nullptr;    // confirms quitting
+        engine::Button* btn_cancel = nullptr;
+        engine::Label* exitMainText = nullptr;
+    };
+
+    static inline OptionManager* ins = nullptr;
+    Option option;
+    Exit exit;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // true: the quit question; false: toggles the option dialog.
+    void Btn_Option(bool exitComfirm);
+    void OptionBtn_Suppoter_Option();
+    void OptionBtn_Suppoter_Exit();
+    void Btn_InGameBackTitleComfirm();
+    // true: stores the volumes and quits; false: closes the exit dialog.
+    void Btn_Exit(bool isExit);
+    void Btn_InGameOptionBackTitle();
+    void Btn_LogExit();
+
+    static constexpr const char* kQuitQuestion = "정말로 종료하시겠습니까?";
+    static constexpr const char* kBackTitleQuestion = "메인화면으로 돌아가시겠습니까?";
+};

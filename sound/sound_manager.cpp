@@ -1,0 +1,248 @@
+#include "sound/sound_manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/slider.h"
+#include "sound/option_manager.h"
+#include "story/game_manager.h"
+#include "title/main_title.h"
+
+namespace {
+
+constexpr float kDefaultVolume = 0.3f;
+
+bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+void SetShown(engine::SceneObject* o, bool on)
+{
+    if (o) o->SetActive(on);
+}
+
+void SetShown(engine::Button* b, bool on)
+{
+    if (b) b->Object().SetActive(on);
+}
+
+// Plays clip n of the list on the source by re-activating its object.
+void PlayOn(engine::AudioSource* source, const std::vector<engine::AudioClip*>& clips, int n,
+            const char* what)
+{
+    if (!source) return;
+    if (n < 0 || size_t(n) >= clips.size()) {
+        engine::Log::Line(std::string("SoundManager: ") + what + " " + std::to_string(n) +
+                          " is not in the list of " + std::to_string(clips.size()));
+        return;
+    }
+    source->Object().SetActive(false);
+    source->clip = clips[size_t(n)];
+    source->Object().SetActive(true);
+}
+
+} // namespace
+
+void SoundManager::Awake()
+{
+    if (!engine::RegisterInstanceComponentOnly(ins, this)) return;
+    // The dialog's quit is not the only way out: a closed window, SDL_QUIT or a phone sending
+    // the game to the background must not lose the volumes either.
+    lifecycleListener = engine::Application::AddLifecycleListener([this](engine::Lifecycle e) {
+        if (e != engine::Lifecycle::Foreground) StoreVolumes();
+    });
+}
+
+void SoundManager::OnDestroy()
+{
+    if (lifecycleListener >= 0) engine::Application::RemoveLifecycleListener(lifecycleListener);
+    lifecycleListener = -1;
+    engine::UnregisterInstance(ins, this);
+}
+
+float SoundManager::RestoredVolume(const std::string& key)
+{
+    if (!engine::Prefs::HasKey(key)) return kDefaultVolume;
+    float v = engine::Prefs::GetFloat(key);
+    if (!std::isfinite(v)) {
+        engine::Log::Line("SoundManager: stored \"" + key + "\" is not a number; using 0.3");
+        return kDefaultVolume;
+    }
+    return v;
+}
+
+void SoundManager::Start()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm) {
+        engine::Log::Line("SoundManager: no GameManager to name the volume keys; volumes at 0.3");
+        if (option.bgmSlider) option.bgmSlider->SetValue(kDefaultVolume);
+        if (option.seSlider) option.seSlider->SetValue(kDefaultVolume);
+    } else {
+        // A stored 0 is a volume the player chose; only a missing key means "never set".
+        if (option.bgmSlider) option.bgmSlider->SetValue(RestoredVolume(gm->saveSting[0]));
+        if (option.seSlider) option.seSlider->SetValue(RestoredVolume(gm->saveSting[1]));
+    }
+    restored = true;
+    ApplyVolumes();
+}
+
+void SoundManager::ShowVolume(engine::Label* label, float value)
+{
+    if (!label) return;
+    // Whole percent, rounded as the label format rounds (0.44999996 shows 45).
+    label->SetText(std::to_string(std::lround(value * 100.0f)));
+}
+
+void SoundManager::ApplyVolumes()
+{
+    if (soundController.bgm && option.bgmSlider) soundController.bgm->volume = option.bgmSlider->Value();
+    if (soundController.se && option.seSlider) soundController.se->volume = option.seSlider->Value();
+}
+
+void SoundManager::Update()
+{
+    OptionManager* om = OptionManager::ins;
+    if (om && Shown(om->option.mainObj)) {
+        if (option.bgmSlider) {
+            if (option.isBGM_Mute) {
+                ShowVolume(option.bgmValueText, option.bgmValue);
+                option.bgmSlider->SetValue(option.bgmValue);
+            } else {
+                ShowVolume(option.bgmValueText, option.bgmSlider->Value());
+            }
+        }
+        if (option.seSlider) {
+            if (option.isSE_Mute) {
+                ShowVolume(option.seValueText, option.seValue);
+                option.seSlider->SetValue(option.seValue);
+            } else {
+                ShowVolume(option.seValueText, option.seSlider->Value());
+            }
+        }
+    }
+    ApplyVolumes();
+    OptionPanelKeyFuntion();
+}
+
+void SoundManager::SoundEffectPlay(int soundEffectNumber)
+{
+    PlayOn(soundController.se, soundController.seSource, soundEffectNumber, "effect");
+}
+
+void SoundManager::BackGroundMusicPlay(int bgmNumber)
+{
+    PlayOn(soundController.bgm, soundController.bgmSource, bgmNumber, "music track");
+}
+
+void SoundManager::Btn_Mute_Icon(bool seBGM)
+{
+    if (option.seSlider) option.seValue = option.seSlider->Value();
+    if (option.bgmSlider) option.bgmValue = option.bgmSlider->Value();
+    if (seBGM) {
+        option.isSE_Mute = !option.isSE_Mute;
+        SoundMute(option.isSE_Mute, option.seMutePanel ? option.seMutePanel->GetComponent<engine::Image>() : nullptr);
+        if (soundController.se) {
+            Mute_Support(option.isSE_Mute, &soundController.se->Object());
+            soundController.se->clip = nullptr;
+        }
+    } else {
+        option.isBGM_Mute = !option.isBGM_Mute;
+        SoundMute(option.isBGM_Mute, option.bgmMutePanel ? option.bgmMutePanel->GetComponent<engine::Image>() : nullptr);
+        if (soundController.bgm) Mute_Support(option.isBGM_Mute, &soundController.bgm->Object());
+    }
+}
+
+void SoundManager::StepVolume(engine::Slider* slider, bool muted, bool left)
+{
+    if (!slider || muted) return;
+    float v = slider->Value();
+    if (left && v > 0) {
+        slider->SetValue(v + -0.01f);
+    } else if (v < 0) {
+        slider->SetValue(0);
+    } else if (!left && double(v) < 0.99) {
+        slider->SetValue(v + 0.01f);
+    }
+}
+
+void SoundManager::Btn_OptionBGMValue(bool leftTrueRightFalse)
+{
+    StepVolume(option.bgmSlider, option.isBGM_Mute, leftTrueRightFalse);
+}
+
+void SoundManager::Btn_OptionSEValue(bool leftTrueRightFalse)
+{
+    StepVolume(option.seSlider, option.isSE_Mute, leftTrueRightFalse);
+}
+
+void SoundManager::Mute_Support(bool mute, engine::SceneObject* target)
+{
+    SetShown(target, !mute);
+}
+
+void SoundManager::SoundMute(bool isMute, engine::Image* image)
+{
+    if (!image) return;
+    if (option.color.size() < 2) {
+        engine::Log::Line("SoundManager: option.color needs two colours (on, muted)");
+        return;
+    }
+    image->color = option.color[isMute ? 1 : 0];
+}
+
+void SoundManager::OptionBtnPattern(bool isActiveTitle, bool isActiveExit, bool isActiveComfirm)
+{
+    OptionManager* om = OptionManager::ins;
+    if (!om) return;
+    SetShown(om->option.btn_backTitle, isActiveTitle);
+    SetShown(om->option.btn_cancel, isActiveExit);
+    SetShown(om->option.btn_comfirm, isActiveComfirm);
+}
+
+void SoundManager::OptionPanelKeyFuntion()
+{
+    if (!engine::Input::EscapeDown()) return;
+    GameManager* gm = GameManager::ins;
+    OptionManager* om = OptionManager::ins;
+    if (!gm || !om) return;
+
+    if (gm->progress == GameManager::Progress::play)
+        OptionBtnPattern(true, true, false);
+    else if (gm->progress == GameManager::Progress::title)
+        OptionBtnPattern(false, true, true);
+    SetShown(om->exit.btn_backTitle, false);
+
+    MainTitle* title = gm->mainTitle;
+    if (title && title->isMoveing) return;
+
+    engine::SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
+    if (!Shown(select)) {
+        if (Shown(om->option.mainObj) && Shown(om->exit.mainObj))
+            SetShown(om->exit.mainObj, false);
+        else if (om->option.mainObj)
+            om->option.mainObj->SetActive(!om->option.mainObj->ActiveSelf());
+    } else if (gm->progress == GameManager::Progress::title) {
+        StartTask(title->StartGame_Support(false, 0, 1.0f));
+    }
+}
+
+void SoundManager::StoreVolumes()
+{
+    // Before the first frame the sliders still hold the scene's values, not the player's.
+    if (!restored) return;
+    GameManager* gm = GameManager::ins;
+    if (!gm) {
+        engine::Log::Line("SoundManager: no GameManager to name the volume keys; volumes not stored");
+        return;
+    }
+    if (option.bgmSlider) engine::Prefs::SetFloat(gm->saveSting[0], option.bgmSlider->Value());
+    if (option.seSlider) engine::Prefs::SetFloat(gm->saveSting[1], option.seSlider->Value());
+}

@@ -1,0 +1,253 @@
+#include "title/main_title.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/platform/prefs.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "sound/option_manager.h"
+#include "sound/sound_manager.h"
+
+namespace {
+
+constexpr int kTitleTrack = 14;
+constexpr int kChapterStartChime = 1;
+constexpr float kTalkSeconds = 4.0f;
+
+bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
+
+void SetShown(engine::SceneObject* o, bool on)
+{
+    if (o) o->SetActive(on);
+}
+
+engine::Label* LabelOf(engine::SceneObject* o) { return o ? o->GetComponent<engine::Label>() : nullptr; }
+
+void SetFadeFlag(engine::SceneObject* overlay, bool close)
+{
+    if (!overlay) return;
+    if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", close);
+}
+
+// Triangle wave between 0 and 1 with period 2 (Mathf.PingPong(t, 1)).
+float PingPong(double t)
+{
+    double x = std::fmod(t, 2.0);
+    if (x < 0) x += 2.0;
+    return float(x <= 1.0 ? x : 2.0 - x);
+}
+
+} // namespace
+
+engine::Label* MainTitle::PromptLabel() const
+{
+    engine::SceneObject* btn = mainTitleController.startBtn;
+    return btn ? LabelOf(btn->Child(0)) : nullptr;
+}
+
+void MainTitle::Start()
+{
+    engine::SceneObject* select = mainTitleController.chapterSelectObj;
+    if (select) {
+        if (auto* group = select->GetComponent<engine::CanvasGroup>()) {
+            GetScene().System<engine::Tweens>().Kill(select);
+            group->alpha = 0;
+        }
+        select->SetActive(false);
+        engine::SceneObject* list = select->Child(0) ? select->Child(0)->Child(0) : nullptr;
+        if (list) list->Transform().SetSize({950, 150.0f * float(list->ChildCount())});
+    }
+    First_Script();
+}
+
+void MainTitle::Update()
+{
+    engine::SceneObject* btn = mainTitleController.startBtn;
+    engine::SceneObject* prompt = btn ? btn->Child(0) : nullptr;
+    if (!Shown(prompt)) return;
+    if (auto* group = prompt->GetComponent<engine::CanvasGroup>()) {
+        group->alpha = PingPong(0.75 * engine::Time::Now());
+        GetScene().KeepAwake();
+    }
+}
+
+void MainTitle::Btn_StartGame() { StartTask(StartGame_Support(true, 1, 1.0f)); }
+
+void MainTitle::Btn_ChapterOneStart() { ChapterStart_Support(GameManager::Chapter::one); }
+void MainTitle::Btn_ChapterTwoStart() { ChapterStart_Support(GameManager::Chapter::two); }
+void MainTitle::Btn_ChapterThreeStart() { ChapterStart_Support(GameManager::Chapter::three); }
+void MainTitle::Btn_ChapterFourStart() { ChapterStart_Support(GameManager::Chapter::four); }
+
+void MainTitle::ChapterStart_Support(GameManager::Chapter _chapter)
+{
+    if (!GameManager::ins) {
+        engine::Log::Line("MainTitle: no GameManager to start a chapter");
+        return;
+    }
+    GameManager::ins->chapter = _chapter;
+    StartTask(GameStartBtn_Support());
+}
+
+engine::Task MainTitle::StartGame_Support(bool chapterSelecterActive, int canvasAlphaValue, float waitTime)
+{
+    MainTitleController& c = mainTitleController;
+    isMoveing = true;
+    if (c.chapterSelectObj)
+        engine::FadeTo(c.chapterSelectObj->GetComponent<engine::CanvasGroup>(), float(canvasAlphaValue), waitTime);
+    if (chapterSelecterActive) {
+        SetShown(c.chapterSelectObj, true);
+        for (engine::SceneObject* b : c.chapterBtn) SetShown(b, true);
+        SetShown(c.mainTlteImageObj, false);
+        if (engine::Label* prompt = PromptLabel()) prompt->SetText("");
+    }
+    co_await engine::WaitSeconds(waitTime);
+    if (!chapterSelecterActive) {
+        SetShown(c.chapterSelectObj, false);
+        if (engine::Label* prompt = PromptLabel()) prompt->SetText(kStartPrompt);
+        SetShown(c.mainTlteImageObj, true);
+    }
+    isMoveing = false;
+}
+
+engine::Task MainTitle::GameStartBtn_Support()
+{
+    GameManager* gm = GameManager::ins;
+    if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(kChapterStartChime);
+    SetShown(mainTitleController.chapterSelectObj, false);
+    engine::SceneObject* overlay = gm ? gm->fadeout.fullScreen : nullptr;
+    engine::SceneObject* message = overlay ? overlay->Child(0) : nullptr;
+    SetFadeFlag(overlay, true);
+    SetShown(message, true);
+
+    // The press that chose the chapter was in an earlier frame: this waits for a new one.
+    co_await engine::WaitUntil([] { return engine::Input::PointerDown(); });
+    if (engine::Label* label = message ? message->GetComponentInChildren<engine::Label>() : nullptr)
+        label->SetText(kChapterStarting);
+    co_await engine::WaitSeconds(1.0f);
+    SetShown(message, false);
+    SetFadeFlag(overlay, false);
+
+    gm = GameManager::ins;
+    if (!gm) co_return;
+    StartTask(gm->MoveHiyori("4", "", 0));
+    switch (gm->chapter) {
+    case GameManager::Chapter::one:
+        // The prologue's first step (its story1 phase) as the story engine needs it; the
+        // Prologue component takes this over when it lands.
+        if (gm->background && !gm->backgroundSprite.empty()) gm->background->picture = gm->backgroundSprite[0];
+        gm->ProgressControl();
+        SetShown(mainTitleController.mainTitlePanel, false);
+        SetShown(mainTitleController.mainTitleBackground, false);
+        gm->isCanTouch = true;
+        if (!gm->textPanelObj.empty()) SetShown(gm->textPanelObj[0], true);
+        gm->PrintScript();
+        break;
+    default:
+        engine::Log::Line("MainTitle: chapter " + std::to_string(int(gm->chapter)) +
+                          " has no story yet; back to the title");
+        First_Script();
+        break;
+    }
+}
+
+void MainTitle::First_Script()
+{
+    MainTitleController& c = mainTitleController;
+    GameManager* gm = GameManager::ins;
+    if (gm) {
+        gm->progress = GameManager::Progress::title;
+        gm->chapter = GameManager::Chapter::zero;
+    }
+    SetShown(c.projectNoticeText, true);
+    if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {0, 0};
+    for (engine::SceneObject* b : c.chapterBtn) SetShown(b, true);
+    SetShown(c.chapterTitlePanel, true);
+    SetShown(c.startBtn, true);
+    SetShown(c.chapterSelectObj, false);
+    SetShown(c.mainTitleBackground, true);
+    SetShown(c.mainTitlePanel, true);
+    SetShown(c.projectNoticeText, true);
+    // The select is closed, so the title image belongs on screen again (a chapter's start
+    // left it hidden).
+    SetShown(c.mainTlteImageObj, true);
+    if (engine::Label* prompt = PromptLabel()) prompt->SetText(kStartPrompt);
+
+    if (gm) {
+        if (gm->hiyori_Obj && !gm->hiyori_Obj->ActiveSelf()) gm->hiyori_Obj->SetActive(true);
+        if (gm->animHiyori) gm->animHiyori->SetTrigger("isStart");
+        SetFadeFlag(gm->fadeout.withoutScript, false);
+        if (gm->fadeout.withoutScript) SetShown(gm->fadeout.withoutScript->Child(0), false);
+        for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
+    }
+    if (OptionManager* om = OptionManager::ins) {
+        SetShown(om->option.mainObj, false);
+        SetShown(om->exit.mainObj, false);
+    }
+    if (gm) {
+        gm->ScriptSeparate("001_Prologue");
+        gm->scriptData.scriptLineNum = 1;
+    }
+    if (SoundManager::ins) SoundManager::ins->BackGroundMusicPlay(kTitleTrack);
+    QuizRateCalculate();
+
+    // One talk at a time: the generation tells an earlier talk task to end at its next step.
+    ++talkGeneration;
+    StartTask(MainTitleHiyoriScript());
+}
+
+std::string MainTitle::QuizRateText(int32_t s, int32_t t)
+{
+    if (s == 0) return " 0 / " + std::to_string(t) + "  <color=#ff0000>0 %</color>";
+    int32_t rate = t == 0 ? 0 : int32_t(int64_t(s) * 100 / t);
+    return std::to_string(s) + " / " + std::to_string(t) + "  <color=#ff0000>" + std::to_string(rate) +
+           "%</color>";
+}
+
+void MainTitle::QuizRateCalculate()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    const std::vector<engine::Label*>& labels = mainTitleController.quizCounterText;
+    for (size_t i = 0; i + 1 < labels.size(); ++i) {
+        if (i >= gm->saveQuizCorrectCount.size() || i >= questionTotals.size()) {
+            engine::Log::Line("MainTitle: no quiz key or total for rate label " + std::to_string(i));
+            continue;
+        }
+        if (!labels[i]) continue;
+        labels[i]->SetText(QuizRateText(engine::Prefs::GetInt(gm->saveQuizCorrectCount[i]), questionTotals[i]));
+    }
+}
+
+engine::Task MainTitle::MainTitleHiyoriScript()
+{
+    const uint32_t generation = talkGeneration;
+    GameManager* gm = GameManager::ins;
+    if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf()) co_return;
+    StartTask(gm->MoveHiyori("6", "", 0));
+    if (gm->animHiyori) gm->animHiyori->SetBool("isMainTitle", true);
+    MainTitleController& c = mainTitleController;
+    c.scriptNum = 0;
+    while (generation == talkGeneration) {
+        gm = GameManager::ins;
+        if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf() || gm->chapter != GameManager::Chapter::zero)
+            co_return;
+        engine::SceneObject* bubble = c.btn_speechBubble;
+        size_t n = size_t(c.scriptNum);
+        if (bubble && n < c.jpnHiyoriString.size()) {
+            if (engine::Label* jp = LabelOf(bubble->Child(0))) jp->SetText(c.jpnHiyoriString[n]);
+            if (engine::Label* ko = LabelOf(bubble->Child(1))) ko->SetText(c.korHiyoriString[n]);
+        }
+        co_await engine::WaitSeconds(kTalkSeconds);
+        if (generation != talkGeneration) co_return;
+        ++c.scriptNum;
+        if (c.scriptNum >= int32_t(c.jpnHiyoriString.size())) c.scriptNum = 0;
+    }
+}
