@@ -17,6 +17,7 @@ namespace {
 
 struct Run {
     double wall = 0, cpu = 0;
+    double firstFrame = -1;   // seconds from spawn to the first present, as the game reports it
     long maxRssKb = 0;
     int status = 0;
 };
@@ -31,9 +32,14 @@ double Now()
 Run Spawn(const std::vector<std::string>& args)
 {
     Run r;
+    int out[2];
+    if (pipe(out) != 0) return r;
     double start = Now();
     pid_t pid = fork();
     if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::vector<char*> argv;
@@ -42,8 +48,16 @@ Run Spawn(const std::vector<std::string>& args)
         execv(argv[0], argv.data());
         _exit(127);
     }
+    close(out[1]);
+    std::string text;
+    char buf[256];
+    ssize_t n;
+    while ((n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, size_t(n));
+    close(out[0]);
     rusage ru{};
     wait4(pid, &r.status, 0, &ru);
+    size_t at = text.find("first-frame ");
+    if (at != std::string::npos) r.firstFrame = std::atof(text.c_str() + at + 12) - start;
     r.wall = Now() - start;
     r.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) + double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
     r.maxRssKb = ru.ru_maxrss;
@@ -66,7 +80,7 @@ int main(int argc, char** argv)
     char home[] = "/tmp/homestay-bench-XXXXXX";
     if (mkdtemp(home)) setenv("XDG_DATA_HOME", home, 1);
 
-    std::vector<double> walls, cpus;
+    std::vector<double> walls, cpus, firsts;
     long rss = 0;
     Spawn({exe, "--window", "--exit-after-first-frame"});   // warm the page cache once
     for (int i = 0; i < runs; ++i) {
@@ -76,10 +90,13 @@ int main(int argc, char** argv)
             return 1;
         }
         walls.push_back(r.wall);
+        firsts.push_back(r.firstFrame);
         cpus.push_back(r.cpu);
         rss = std::max(rss, r.maxRssKb);
     }
-    std::printf("startup: first frame, whole process, %d runs: min %.3f s, median %.3f s (target <= 0.1 s)\n", runs,
+    std::printf("startup: spawn to first presented frame, %d runs: min %.3f s, median %.3f s (target <= 0.1 s)\n",
+                runs, *std::min_element(firsts.begin(), firsts.end()), Median(firsts));
+    std::printf("startup: whole process with --exit-after-first-frame (teardown included): min %.3f s, median %.3f s\n",
                 *std::min_element(walls.begin(), walls.end()), Median(walls));
     std::printf("startup: peak RSS %.1f MB (target <= 100 MB)\n", double(rss) / 1024.0);
 

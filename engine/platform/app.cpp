@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
@@ -22,6 +25,13 @@
 namespace engine {
 
 namespace {
+double MonotonicSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 720;
 constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
@@ -55,10 +65,9 @@ bool App::Init()
         // Headless never opens a display or a sound card, whatever the environment says.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-    } else if (!options.preferGL) {
-        // Software renderer without GL: faster to start and lighter than GL in software.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    } else {
+        // Software renderer without GL unless asked: faster to start and lighter than GL in software.
+        Renderer::PrepareWindowHints(options.preferGL);
     }
     SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
@@ -93,7 +102,9 @@ bool App::Init()
         return false;
     }
 
-    AudioMixer::Open();
+    // Headless runs never open a sound device: sources keep their state and stay silent,
+    // and no audio thread is started and joined for every test.
+    if (!options.headless) AudioMixer::Open();
     if (options.prefsPath.empty())
         Prefs::OpenDefault();
     else
@@ -292,6 +303,24 @@ bool App::Frame()
     return !quit;
 }
 
+void App::WaitForEvents(double seconds)
+{
+    // Drivers without a native event wait (dummy, offscreen) make SDL_WaitEventTimeout wake
+    // every millisecond; sleeping in short steps there costs far less and answers as fast.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool nativeWait = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    if (nativeWait) {
+        SDL_WaitEventTimeout(nullptr, int(seconds * 1000.0));
+        return;
+    }
+    Uint64 until = SDL_GetTicks64() + Uint64(seconds * 1000.0);
+    while (SDL_GetTicks64() < until) {
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
+        SDL_Delay(Uint32(std::min<Uint64>(10, until - SDL_GetTicks64())));
+    }
+}
+
 int App::Run(bool exitAfterFirstFrame, double runSeconds)
 {
     const double frameSeconds = 1.0 / 60.0;
@@ -299,7 +328,12 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
     while (true) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!Frame()) break;
-        if (exitAfterFirstFrame && framesDrawn > 0) break;
+        if (exitAfterFirstFrame && framesDrawn > 0) {
+            // The moment of the first present, for timing from outside (teardown follows).
+            std::printf("first-frame %.6f\n", MonotonicSeconds());
+            std::fflush(stdout);
+            break;
+        }
         double elapsed = double(SDL_GetPerformanceCounter() - startCounter) / freq;
         if (runSeconds > 0 && elapsed >= runSeconds) break;
 
@@ -307,9 +341,10 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         if (idle) {
             double wait = std::clamp(scene->NextTaskWake() - Time::Now(), 0.0, kIdleHeartbeat);
             if (runSeconds > 0) wait = std::min(wait, std::max(0.0, runSeconds - elapsed));
-            SDL_WaitEventTimeout(nullptr, int(wait * 1000.0));
+            WaitForEvents(wait);
             slept = true;
         } else {
+
             double spent = double(SDL_GetPerformanceCounter() - frameStart) / freq;
             if (spent < frameSeconds) SDL_Delay(Uint32((frameSeconds - spent) * 1000.0));
         }

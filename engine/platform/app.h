@@ -62,6 +62,7 @@ private:
     void ApplyTextInput();
     double SampleGameTime();
     void ToggleFullScreen();
+    void WaitForEvents(double seconds);
 
     AppOptions options;
     std::unique_ptr<Scene> scene;
