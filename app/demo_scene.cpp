@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/rig_renderer.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -12,11 +14,7 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kPaper = Color::Hex(0xFFF8EE, 235);
 constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kRose = Color::Hex(0xD9587A);
-constexpr Color kSky = Color::Hex(0x9ED8F0);
-constexpr Color kSakura = Color::Hex(0xF4A7B9);
 
 Label* AddLabel(SceneObject* parent, const char* name, std::string text, int size, Color color)
 {
@@ -37,24 +35,35 @@ void BuildDemoScene(Scene& scene)
     SceneObject* root = scene.CreateObject("Demo");
     root->Transform().Stretch();
 
-    // Sky gradient stand-in: two flat bands until the backgrounds exist.
-    SceneObject* sky = root->AddChild("Sky");
-    sky->Transform().Stretch();
-    sky->AddComponent<Image>()->color = kSky;
-    SceneObject* ground = root->AddChild("Ground");
-    ground->Transform().TopLeft(0, 760, 1920, 320);
-    ground->AddComponent<Image>()->color = kSakura;
+    SceneObject* background = root->AddChild("Background");
+    background->Transform().Stretch();
+    Image* bg = background->AddComponent<Image>();
+    bg->picture = "bg/bg02_living_room.svg";
+    bg->raycastTarget = false;
 
-    // The story text panel as it will sit: 1760x300 near the bottom.
+    // Hiyori at the title pose's stage point, feet on the baseline.
+    SceneObject* hiyori = root->AddChild("Hiyori");
+    hiyori->Transform().Place({0, 0}, {1500, 1040}, {10, 10});
+    hiyori->AddComponent<RigRenderer>()->rig = "hiyori";
+    hiyori->GetComponent<RigRenderer>()->raycastTarget = false;
+    Animator* anim = hiyori->AddComponent<Animator>();
+    anim->controller = LoadAnimatorController("rigs/hiyori.controller");
+
+    // The story text panel as it sits in play: 1760x300 near the bottom.
     SceneObject* panel = root->AddChild("TextPanel");
     panel->Transform().Place({0.5f, 1.0f}, {0, -40}, {1760, 300});
     Image* panelImage = panel->AddComponent<Image>();
-    panelImage->color = kPaper;
+    panelImage->picture = "ui/panel_text.svg";
+    panelImage->type = Image::Type::Sliced;
+    for (float& b : panelImage->border) b = 32;
     panelImage->raycastTarget = false;
 
     SceneObject* plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -52}, {360, 72});
-    plate->AddComponent<Image>()->color = kRose;
+    Image* plateImage = plate->AddComponent<Image>();
+    plateImage->picture = "ui/nameplate.svg";
+    plateImage->type = Image::Type::Sliced;
+    for (float& b : plateImage->border) b = 30;
     Label* name = AddLabel(plate, "Name", "히요리  ひより", 40, Color::White());
     name->bold = true;
     name->alignment = TextAnchor::MiddleCenter;
@@ -69,32 +78,55 @@ void BuildDemoScene(Scene& scene)
     text->SetText("어서 와! 여기가 우리 집이야. 「いらっしゃい！ここが私の家です。」\n"
                   "거실 바닥은 <color=#D9587A>[畳(たたみ)]</color>라고 해. 신발은 현관에서 벗어 줘.");
 
-    // A button and a slider, the widgets every dialog is made of.
+    // A button and a slider, the widgets every dialog is made of, on a card of their own.
+    SceneObject* card = root->AddChild("Card");
+    card->Transform().TopLeft(120, 170, 680, 380);
+    Image* cardImage = card->AddComponent<Image>();
+    cardImage->picture = "ui/panel_text.svg";
+    cardImage->type = Image::Type::Sliced;
+    for (float& b : cardImage->border) b = 32;
+    cardImage->raycastTarget = false;
     SceneObject* button = root->AddChild("StartButton");
-    button->Transform().Place({0.5f, 0}, {0, 220}, {420, 110});
+    button->Transform().Place({0, 0}, {260, 200}, {400, 112});
     Image* buttonImage = button->AddComponent<Image>();
-    buttonImage->color = kRose;
+    buttonImage->picture = "ui/button.svg";
+    buttonImage->type = Image::Type::Sliced;
+    for (float& b : buttonImage->border) b = 32;
     Button* b = button->AddComponent<Button>();
-    Label* caption = AddLabel(button, "Caption", "시작하기  はじめる", 44, Color::White());
+    b->transition = Transition::PictureSwap;
+    b->normalPicture = "ui/button.svg";
+    b->pressedPicture = "ui/button_pressed.svg";
+    b->disabledPicture = "ui/button_disabled.svg";
+    SceneObject* face = button->AddChild("Face");
+    face->Transform().Stretch(0, 0, 0, 12);
+    Label* caption = AddLabel(face, "Caption", "시작하기  はじめる", 44, Color::White());
     caption->alignment = TextAnchor::MiddleCenter;
-    b->onClick.AddListener([caption] { caption->SetText("눌렀어요!  おした！"); });
+    b->onClick.AddListener([caption, anim] {
+        caption->SetText("눌렀어요!  おした！");
+        anim->SetTrigger("wave");
+    });
 
     SceneObject* slider = root->AddChild("VolumeSlider");
-    slider->Transform().Place({0.5f, 0}, {0, 400}, {600, 40});
+    slider->Transform().Place({0, 0}, {160, 400}, {600, 28});
     Image* track = slider->AddComponent<Image>();
-    track->color = Color::Hex(0xFFFFFF, 200);
+    track->picture = "ui/slider_track.svg";
+    track->type = Image::Type::Sliced;
+    for (float& b : track->border) b = 14;
     SceneObject* fill = slider->AddChild("Fill");
-    fill->Transform().TopLeft(0, 0, 180, 40);
-    fill->AddComponent<Image>()->color = kRose;
+    fill->Transform().TopLeft(0, 0, 180, 28);
+    Image* fillImage = fill->AddComponent<Image>();
+    fillImage->picture = "ui/slider_fill.svg";
+    fillImage->type = Image::Type::Sliced;
+    for (float& b : fillImage->border) b = 14;
     SceneObject* handle = slider->AddChild("Handle");
-    handle->Transform().Place({0, 0.5f}, {180, 0}, {56, 56});
-    handle->AddComponent<Image>()->color = kInk;
+    handle->Transform().Place({0, 0.5f}, {180, 0}, {64, 64});
+    handle->AddComponent<Image>()->picture = "ui/slider_handle.svg";
     Slider* s = slider->AddComponent<Slider>();
     s->fillRect = fill;
     s->handleRect = handle;
     s->SetValueWithoutNotify(0.3f);
     Label* volume = AddLabel(root, "VolumeLabel", "음악 30", 40, kInk);
-    volume->Object().Transform().Place({0.5f, 0}, {0, 460}, {600, 60});
+    volume->Object().Transform().Place({0, 0}, {160, 450}, {600, 60});
     volume->alignment = TextAnchor::MiddleCenter;
     s->onValueChanged.AddListener([volume](float v) { volume->SetText("음악 " + std::to_string(int(v * 100 + 0.5f))); });
 }

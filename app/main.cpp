@@ -16,14 +16,14 @@ namespace {
 void Usage()
 {
     std::fputs(
-        "usage: homestay [--window] [--renderer software|gl] [--data DIR]\n"
+        "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo]\n"
         "       homestay --headless --play FILE [--shots DIR] [--frames-per-second N]\n"
         "       homestay --exit-after-first-frame | --run-seconds S\n",
         stderr);
 }
 
 struct Args {
-    bool headless = false, window = false, gl = false, exitAfterFirstFrame = false;
+    bool headless = false, window = false, gl = false, exitAfterFirstFrame = false, demo = false;
     std::string play, shots = "shots", data;
     int fps = 60;
     double runSeconds = 0;
@@ -41,6 +41,8 @@ bool Parse(int argc, char** argv, Args& a)
         std::string v;
         if (k == "--headless") {
             a.headless = true;
+        } else if (k == "--demo") {
+            a.demo = true;
         } else if (k == "--window") {
             a.window = true;
         } else if (k == "--exit-after-first-frame") {
@@ -78,7 +80,7 @@ int RunPlay(const Args& a)
     o.echoLog = true;
     engine::testing::Harness game(o);
     if (!game.Ok()) return 1;
-    game.Boot(BuildGameScene);
+    game.Boot(a.demo ? BuildDemoScene : BuildGameScene);
     engine::testing::PlayResult r = engine::testing::RunPlayFile(game, a.play, a.shots);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", r.message.c_str());
@@ -108,7 +110,7 @@ int main(int argc, char** argv)
     if (!app.Init()) return 1;
     {
         engine::Scene::BuildScope scope(app.GetScene());
-        BuildGameScene(app.GetScene());
+        (a.demo ? BuildDemoScene : BuildGameScene)(app.GetScene());
     }
     return app.Run(a.exitAfterFirstFrame, a.runSeconds);
 }
