@@ -67,15 +67,15 @@ int main(int argc, char** argv)
     std::vector<Shot> shots;
     std::vector<float> crop;
     for (int i = 2; i < argc; ++i) {
-        std::string spec = argv[i];
-        if (spec == "--crop" && i + 1 < argc) {
+        std::string arg = argv[i];
+        if (arg == "--crop" && i + 1 < argc) {
             crop = Times(argv[++i]);
             if (crop.size() != 5) crop.clear();
             continue;
         }
-        size_t colon = spec.find(':');
+        size_t colon = arg.find(':');
         if (colon == std::string::npos) continue;
-        shots.push_back({spec.substr(0, colon), Times(spec.substr(colon + 1))});
+        shots.push_back({arg.substr(0, colon), Times(arg.substr(colon + 1))});
     }
     if (shots.empty()) {
         for (const char* c : {"idle", "walk", "talk", "wave", "nod", "surprise", "happy", "sad", "think", "title", "start"})
