@@ -1,7 +1,7 @@
 // Draws the character rigs with the headless renderer in chosen clips at chosen times and
 // writes PNGs, so the rigs can be looked at without a display.
 //   rigshot OUT_DIR [--crop x,y,w,h,zoom] [clip:t1,t2,...]...
-// Without specs it shoots every clip of both characters at a few times. Each picture shows
+// Without shot arguments it shoots every clip of both characters at a few times. Each picture shows
 // both characters side by side on a paper background with the stage baseline; sheet.png
 // puts every shot of the run on one page (half size, labelled by position only).
 #include <SDL.h>
