@@ -1,0 +1,56 @@
+#include "services/services_scene.h"
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/platform/achievements_screen.h"
+#include "engine/platform/game_services.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "services/achievements.h"
+#include "services/online_login_manager.h"
+
+void BuildServicesScene(engine::Scene& scene)
+{
+    engine::Scene::BuildScope build(scene);
+    if (engine::LocalGameServices* local = engine::GameServices::Local()) local->Define(AchievementCatalog());
+
+    engine::SceneObject* manager = scene.CreateObject("OnlineLoginManager");
+    manager->Transform().Stretch();
+    manager->AddComponent<OnlineLoginManager>();
+
+    engine::AchievementsScreen::Create(scene);
+}
+
+engine::Button* BuildAchievementsButton(engine::Scene& scene, engine::SceneObject* parent, engine::Vec2 topLeft)
+{
+    engine::Scene::BuildScope build(scene);
+    engine::SceneObject* object = scene.CreateObject("AchievementsBtn", parent);
+    object->Transform().TopLeft(topLeft.x, topLeft.y, 240, 88);
+    object->AddComponent<engine::Image>()->color = engine::Color::Hex(0xD9587A);
+    engine::Button* button = object->AddComponent<engine::Button>();
+    button->pressedOffset = 4;
+
+    engine::SceneObject* caption = object->AddChild("Text");
+    caption->Transform().Stretch();
+    engine::Label* label = caption->AddComponent<engine::Label>();
+    label->fontSize = 36;
+    label->bold = true;
+    label->color = engine::Color::White();
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->raycastTarget = false;
+    label->SetText("★ 업적");
+
+    // Looked up at the press: the manager may be built after the button.
+    engine::Scene* where = &scene;
+    button->onClick.AddListener([where] {
+        engine::SceneObject* o = where->Find("OnlineLoginManager", false);
+        OnlineLoginManager* m = o ? o->GetComponent<OnlineLoginManager>() : nullptr;
+        if (!m) {
+            engine::Log::Line("achievements button: no OnlineLoginManager in the scene");
+            return;
+        }
+        m->AchiveCheck();
+    });
+    return button;
+}
