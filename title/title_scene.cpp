@@ -1,0 +1,269 @@
+#include "title/title_scene.h"
+
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/platform/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "sound/option_manager.h"
+#include "story/game_manager.h"
+#include "title/btn_main_title_hiyori_script.h"
+#include "title/main_title.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kInk = Color::Hex(0x3B3340);
+constexpr Color kRose = Color::Hex(0xD9587A);
+constexpr Color kSky = Color::Hex(0x9ED8F0);
+constexpr Color kTatami = Color::Hex(0xCFD9A0);
+
+bool HaveArt(const char* picture) { return !Resources::Locate(std::string("art/") + picture).empty(); }
+
+Label* AddLabel(SceneObject* parent, const char* name, std::string text, int size, Color color,
+                TextAnchor align = TextAnchor::MiddleCenter)
+{
+    SceneObject* o = parent->AddChild(name);
+    o->Transform().Stretch();
+    Label* l = o->AddComponent<Label>();
+    l->fontSize = size;
+    l->color = color;
+    l->alignment = align;
+    l->raycastTarget = false;
+    l->SetText(std::move(text));
+    return l;
+}
+
+Image* AddImage(SceneObject* o, const char* picture, Color color, float border = 0)
+{
+    Image* img = o->AddComponent<Image>();
+    img->picture = picture ? picture : "";
+    img->color = color;
+    if (border > 0) {
+        img->type = Image::Type::Sliced;
+        for (float& b : img->border) b = border;
+    }
+    return img;
+}
+
+// The title's own background; flat sky and floor until the title artwork exists.
+void BuildBackground(SceneObject* bg)
+{
+    bg->Transform().Stretch();
+    if (HaveArt("title/title_bg.svg")) {
+        AddImage(bg, "title/title_bg.svg", Color::White())->raycastTarget = false;
+        return;
+    }
+    AddImage(bg, nullptr, kSky)->raycastTarget = false;
+    SceneObject* floor = bg->AddChild("Floor");
+    floor->Transform().TopLeft(0, 800, 1920, 280);
+    AddImage(floor, nullptr, kTatami)->raycastTarget = false;
+    SceneObject* edge = bg->AddChild("FloorEdge");
+    edge->Transform().TopLeft(0, 792, 1920, 8);
+    AddImage(edge, nullptr, Color::Hex(0xA9B57A))->raycastTarget = false;
+}
+
+void BuildLogo(SceneObject* logo)
+{
+    logo->Transform().TopLeft(80, 150, 920, 400);
+    if (HaveArt("title/logo.svg")) {
+        Image* img = AddImage(logo, "title/logo.svg", Color::White());
+        img->preserveAspect = true;
+        img->raycastTarget = false;
+        return;
+    }
+    SceneObject* card = logo->AddChild("Card");
+    card->Transform().Stretch();
+    AddImage(card, "ui/panel_text.svg", Color::White(), 32)->raycastTarget = false;
+    Label* jp = AddLabel(card, "Japanese", "ホームステイ", 120, kRose);
+    jp->bold = true;
+    jp->Object().Transform().TopLeft(0, 40, 920, 170);
+    jp->shadowColor = Color::Hex(0xFBD8E0);
+    Label* ko = AddLabel(card, "Korean", "일본어 홈스테이", 64, kInk);
+    ko->bold = true;
+    ko->Object().Transform().TopLeft(0, 210, 920, 90);
+    Label* en = AddLabel(card, "Latin", "Homestay", 40, Color::Hex(0x8A7F8E));
+    en->Object().Transform().TopLeft(0, 300, 920, 60);
+}
+
+// A chapter button of the select: a paper card with a rose number badge, the title and the
+// success rate. The card sinks 4 px while pressed.
+SceneObject* BuildChapterButton(SceneObject* list, int number, const char* title, Label*& rate)
+{
+    SceneObject* b = list->AddChild("Chapter" + std::to_string(number));
+    b->Transform().TopLeft(0, 0, 950, 150);
+    AddImage(b, nullptr, Color::Clear());   // the whole cell takes the touch
+    SceneObject* face = b->AddChild("Face");
+    face->Transform().Stretch(0, 8, 0, 8);
+    Image* faceImage = AddImage(face, "ui/panel_text.svg", Color::White(), 32);
+    faceImage->raycastTarget = false;
+    Button* button = b->AddComponent<Button>();
+    button->targetGraphic = faceImage;
+    button->offsetTarget = face;
+
+    SceneObject* badge = face->AddChild("Badge");
+    badge->Transform().Place({0, 0.5f}, {28, 0}, {96, 96});
+    badge->Transform().pivot = {0, 0.5f};
+    AddImage(badge, "ui/nameplate.svg", Color::White(), 30)->raycastTarget = false;
+    Label* num = AddLabel(badge, "Number", std::to_string(number), 52, Color::White());
+    num->bold = true;
+
+    Label* name = AddLabel(face, "Title", title, 44, kInk, TextAnchor::MiddleLeft);
+    name->bold = true;
+    name->Object().Transform().Stretch(148, 0, 300, 0);
+    rate = AddLabel(face, "Rate", "", 40, kInk, TextAnchor::MiddleRight);
+    rate->Object().Transform().Stretch(640, 0, 36, 0);
+    return b;
+}
+
+} // namespace
+
+void BuildTitleScene(Scene& scene)
+{
+    SceneObject* root = scene.CreateObject("MainTitleManager");
+    root->Transform().Stretch();
+    MainTitle* title = root->AddComponent<MainTitle>();
+    MainTitle::MainTitleController& c = title->mainTitleController;
+    // Chapter one's quiz has 4 questions, the crossword 14 clues, chapter three's sentence
+    // quiz 5 questions; chapter four's answers are free text and get no rate.
+    title->questionTotals = {4, 14, 5, 0};
+
+    SceneObject* bg = root->AddChild("MainTitleBackground");
+    BuildBackground(bg);
+    c.mainTitleBackground = bg;
+
+    SceneObject* panel = root->AddChild("MainTitlePanel");
+    panel->Transform().Stretch();
+    c.mainTitlePanel = panel;
+
+    SceneObject* logo = panel->AddChild("TitleImage");
+    BuildLogo(logo);
+    c.mainTlteImageObj = logo;
+
+    // The whole screen starts the game; the bubble and the option button sit above it.
+    SceneObject* start = panel->AddChild("StartBtn");
+    start->Transform().Stretch();
+    AddImage(start, nullptr, Color::Clear());
+    Button* startButton = start->AddComponent<Button>();
+    startButton->pressedOffset = 0;
+    startButton->transition = Transition::None;
+    startButton->onClick.AddListener([title] { title->Btn_StartGame(); });
+    SceneObject* promptObj = start->AddChild("Prompt");
+    promptObj->Transform().Place({0, 0}, {540, 800}, {900, 90});
+    promptObj->AddComponent<CanvasGroup>();
+    Label* prompt = promptObj->AddComponent<Label>();
+    prompt->fontSize = 56;
+    prompt->bold = true;
+    prompt->color = kInk;
+    prompt->shadowColor = Color::Hex(0xFFFFFF, 200);
+    prompt->alignment = TextAnchor::MiddleCenter;
+    prompt->raycastTarget = false;
+    prompt->SetText(MainTitle::kStartPrompt);
+    c.startBtn = start;
+
+    SceneObject* notice = panel->AddChild("ProjectNotice");
+    notice->Transform().TopLeft(40, 1010, 1100, 50);
+    Label* noticeLabel = notice->AddComponent<Label>();
+    noticeLabel->fontSize = 26;
+    noticeLabel->color = Color::Hex(0x5B5360);
+    noticeLabel->alignment = TextAnchor::MiddleLeft;
+    noticeLabel->raycastTarget = false;
+    noticeLabel->SetText("한국어 사용자를 위한 일본어 학습 게임입니다. 화면을 터치해 진행해 주세요.");
+    c.projectNoticeText = notice;
+
+    // Hiyori's greeting: the bubble's tail points down-right at her face at stage point 6.
+    SceneObject* bubble = panel->AddChild("SpeechBubble");
+    bubble->Transform().TopLeft(996, 40, 480, 225);
+    AddImage(bubble, "ui/bubble.svg", Color::White())->raycastTarget = false;
+    for (const char* name : {"Japanese", "Korean"}) {
+        Label* line = AddLabel(bubble, name, "", 34, kInk);
+        line->Object().Transform().TopLeft(24, 14, 432, 156);
+    }
+    SceneObject* toggle = bubble->AddChild("Toggle");
+    toggle->Transform().Stretch();
+    AddImage(toggle, nullptr, Color::Clear());
+    Button* toggleButton = toggle->AddComponent<Button>();
+    toggleButton->pressedOffset = 0;
+    toggleButton->transition = Transition::None;
+    auto* langToggle = toggle->AddComponent<Btn_MainTitleHiyoriScript>();
+    toggleButton->onClick.AddListener([langToggle] { langToggle->Btn_HiyoriChangeJpnKor(); });
+    c.btn_speechBubble = bubble;
+
+    // The option dialog from the title without a back key.
+    SceneObject* optionBtn = panel->AddChild("OptionBtn");
+    optionBtn->Transform().TopLeft(1792, 32, 96, 96);
+    AddImage(optionBtn, "ui/icon_option.svg", Color::White());
+    optionBtn->AddComponent<Button>()->onClick.AddListener([] {
+        if (OptionManager::ins) OptionManager::ins->Btn_Option(false);
+    });
+
+    // The chapter select: heading, then the list (child 0 / child 0) of four chapters.
+    SceneObject* select = root->AddChild("ChapterSelect");
+    select->Transform().Stretch();
+    select->AddComponent<CanvasGroup>();
+    c.chapterSelectObj = select;
+    SceneObject* viewport = select->AddChild("Viewport");
+    viewport->Transform().TopLeft(40, 300, 950, 600);
+    SceneObject* list = viewport->AddChild("List");
+    list->Transform().TopLeft(0, 0, 950, 600);
+    GridLayout* grid = list->AddComponent<GridLayout>();
+    grid->cellSize = {950, 150};
+    const char* chapters[] = {"도착, 그리고 오십음도", "상점가 십자말풀이", "학교와 공원, 문장 만들기",
+                              "동사 활용과 여름 축제"};
+    using Handler = void (MainTitle::*)();
+    const Handler handlers[] = {&MainTitle::Btn_ChapterOneStart, &MainTitle::Btn_ChapterTwoStart,
+                                &MainTitle::Btn_ChapterThreeStart, &MainTitle::Btn_ChapterFourStart};
+    for (int i = 0; i < 4; ++i) {
+        Label* rate = nullptr;
+        SceneObject* b = BuildChapterButton(list, i + 1, chapters[i], rate);
+        Handler h = handlers[i];
+        b->GetComponent<Button>()->onClick.AddListener([title, h] { (title->*h)(); });
+        c.chapterBtn.push_back(b);
+        c.quizCounterText.push_back(rate);
+    }
+    // The last rate label is never filled: chapter four's final quiz is answered freely.
+    c.quizCounterText.back()->SetText("자유 답변");
+
+    SceneObject* heading = select->AddChild("ChapterTitlePanel");
+    heading->Transform().TopLeft(40, 170, 600, 100);
+    AddImage(heading, "ui/nameplate.svg", Color::White(), 30)->raycastTarget = false;
+    Label* headingLabel = AddLabel(heading, "Label", "챕터 선택", 48, Color::White());
+    headingLabel->bold = true;
+    c.chapterTitlePanel = heading;
+}
+
+void ArrangeTitleLayers(Scene& scene)
+{
+    SceneObject* top = scene.FindPath("MainTitleManager");
+    MainTitle* title = top ? top->GetComponent<MainTitle>() : nullptr;
+    GameManager* gm = nullptr;
+    scene.ForEach([&gm](SceneObject& o) {
+        if (!gm) gm = o.GetComponent<GameManager>();
+    });
+    if (!title || !gm) return;
+
+    auto topLevel = [&scene](SceneObject* o) {
+        while (o && o->Parent() && o->Parent() != &scene.Root()) o = o->Parent();
+        return o;
+    };
+    SceneObject* bg = title->mainTitleController.mainTitleBackground;
+    SceneObject* stageBg = gm->background ? &gm->background->Object() : nullptr;
+    if (bg && stageBg && stageBg->Parent()) {
+        bg->SetParent(stageBg->Parent());
+        bg->SetSiblingIndex(stageBg->SiblingIndex() + 1);
+    }
+    // The panel goes above the characters' tree and below the overlays' tree when those differ.
+    SceneObject* stage = topLevel(gm->hiyori_Obj ? gm->hiyori_Obj : stageBg);
+    SceneObject* overlays = topLevel(gm->fadeout.fullScreen);
+    if (stage && stage != top && stage != overlays) {
+        size_t at = stage->SiblingIndex();
+        top->SetSiblingIndex(top->SiblingIndex() < at ? at : at + 1);
+    }
+    if (overlays && overlays != top && overlays != stage && overlays->SiblingIndex() < top->SiblingIndex())
+        top->SetSiblingIndex(overlays->SiblingIndex());
+}
