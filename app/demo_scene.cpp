@@ -9,26 +9,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_builder.h"
 
 using namespace engine;
 
 namespace {
-
 constexpr Color kInk = Color::Hex(0x3B3340);
-
-Label* AddLabel(SceneObject* parent, const char* name, std::string text, int size, Color color)
-{
-    SceneObject* o = parent->AddChild(name);
-    o->Transform().Stretch();
-    Label* l = o->AddComponent<Label>();
-    l->fontSize = size;
-    l->color = color;
-    l->raycastTarget = false;
-    l->SetText(std::move(text));
-    return l;
 }
-
-} // namespace
 
 void BuildDemoScene(Scene& scene)
 {
@@ -37,36 +24,25 @@ void BuildDemoScene(Scene& scene)
 
     SceneObject* background = root->AddChild("Background");
     background->Transform().Stretch();
-    Image* bg = background->AddComponent<Image>();
-    bg->picture = "bg/bg02_living_room.svg";
-    bg->raycastTarget = false;
+    AddImage(background, "bg/bg02_living_room.svg")->raycastTarget = false;
 
     // Hiyori at the title pose's stage point, feet on the baseline.
     SceneObject* hiyori = root->AddChild("Hiyori");
     hiyori->Transform().Place({0, 0}, {1500, 1040}, {10, 10});
-    hiyori->AddComponent<RigRenderer>()->rig = "hiyori";
-    hiyori->GetComponent<RigRenderer>()->raycastTarget = false;
+    RigRenderer* rig = hiyori->AddComponent<RigRenderer>();
+    rig->rig = "hiyori";
+    rig->raycastTarget = false;
     Animator* anim = hiyori->AddComponent<Animator>();
     anim->controller = LoadAnimatorController("rigs/hiyori.controller");
 
     // The story text panel as it sits in play: 1760x300 near the bottom.
     SceneObject* panel = root->AddChild("TextPanel");
     panel->Transform().Place({0.5f, 1.0f}, {0, -40}, {1760, 300});
-    Image* panelImage = panel->AddComponent<Image>();
-    panelImage->picture = "ui/panel_text.svg";
-    panelImage->type = Image::Type::Sliced;
-    for (float& b : panelImage->border) b = 32;
-    panelImage->raycastTarget = false;
-
+    AddSliced(panel, "ui/panel_text.svg", 32)->raycastTarget = false;
     SceneObject* plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -52}, {360, 72});
-    Image* plateImage = plate->AddComponent<Image>();
-    plateImage->picture = "ui/nameplate.svg";
-    plateImage->type = Image::Type::Sliced;
-    for (float& b : plateImage->border) b = 30;
-    Label* name = AddLabel(plate, "Name", "히요리  ひより", 40, Color::White());
-    name->bold = true;
-    name->alignment = TextAnchor::MiddleCenter;
+    AddSliced(plate, "ui/nameplate.svg", 30);
+    AddLabel(plate, "Name", "히요리  ひより", 40, Color::White())->bold = true;
 
     SceneObject* textArea = panel->AddChild("Text");
     textArea->Transform().Stretch(48, 56, 48, 24);
@@ -81,17 +57,11 @@ void BuildDemoScene(Scene& scene)
     // A button and a slider, the widgets every dialog is made of, on a card of their own.
     SceneObject* card = root->AddChild("Card");
     card->Transform().TopLeft(120, 170, 680, 380);
-    Image* cardImage = card->AddComponent<Image>();
-    cardImage->picture = "ui/panel_text.svg";
-    cardImage->type = Image::Type::Sliced;
-    for (float& b : cardImage->border) b = 32;
-    cardImage->raycastTarget = false;
+    AddSliced(card, "ui/panel_text.svg", 32)->raycastTarget = false;
+
     SceneObject* button = root->AddChild("StartButton");
     button->Transform().Place({0, 0}, {260, 200}, {400, 112});
-    Image* buttonImage = button->AddComponent<Image>();
-    buttonImage->picture = "ui/button.svg";
-    buttonImage->type = Image::Type::Sliced;
-    for (float& b : buttonImage->border) b = 32;
+    AddSliced(button, "ui/button.svg", 32);
     Button* b = button->AddComponent<Button>();
     b->transition = Transition::PictureSwap;
     b->normalPicture = "ui/button.svg";
@@ -100,7 +70,6 @@ void BuildDemoScene(Scene& scene)
     SceneObject* face = button->AddChild("Face");
     face->Transform().Stretch(0, 0, 0, 12);
     Label* caption = AddLabel(face, "Caption", "시작하기  はじめる", 44, Color::White());
-    caption->alignment = TextAnchor::MiddleCenter;
     b->onClick.AddListener([caption, anim] {
         caption->SetText("눌렀어요!  おした！");
         anim->SetTrigger("wave");
@@ -108,25 +77,19 @@ void BuildDemoScene(Scene& scene)
 
     SceneObject* slider = root->AddChild("VolumeSlider");
     slider->Transform().Place({0, 0}, {160, 400}, {600, 28});
-    Image* track = slider->AddComponent<Image>();
-    track->picture = "ui/slider_track.svg";
-    track->type = Image::Type::Sliced;
-    for (float& b : track->border) b = 14;
+    AddSliced(slider, "ui/slider_track.svg", 14);
     SceneObject* fill = slider->AddChild("Fill");
     fill->Transform().TopLeft(0, 0, 180, 28);
-    Image* fillImage = fill->AddComponent<Image>();
-    fillImage->picture = "ui/slider_fill.svg";
-    fillImage->type = Image::Type::Sliced;
-    for (float& b : fillImage->border) b = 14;
+    AddSliced(fill, "ui/slider_fill.svg", 14);
     SceneObject* handle = slider->AddChild("Handle");
     handle->Transform().Place({0, 0.5f}, {180, 0}, {64, 64});
-    handle->AddComponent<Image>()->picture = "ui/slider_handle.svg";
+    AddImage(handle, "ui/slider_handle.svg");
     Slider* s = slider->AddComponent<Slider>();
     s->fillRect = fill;
     s->handleRect = handle;
     s->SetValueWithoutNotify(0.3f);
-    Label* volume = AddLabel(root, "VolumeLabel", "음악 30", 40, kInk);
-    volume->Object().Transform().Place({0, 0}, {160, 450}, {600, 60});
-    volume->alignment = TextAnchor::MiddleCenter;
+    SceneObject* volumeArea = root->AddChild("Volume");
+    volumeArea->Transform().Place({0, 0}, {160, 450}, {600, 60});
+    Label* volume = AddLabel(volumeArea, "Label", "음악 30", 40, kInk);
     s->onValueChanged.AddListener([volume](float v) { volume->SetText("음악 " + std::to_string(int(v * 100 + 0.5f))); });
 }
