@@ -98,8 +98,10 @@ const std::vector<engine::AchievementInfo>& AchievementCatalog()
     using engine::Color;
     const Color night = Color::Hex(0x2E3A66), rose = Color::Hex(0xD9587A), wood = Color::Hex(0xA8774A);
     const Color evening = Color::Hex(0xE0883A), leaf = Color::Hex(0x5E9E4E);
+    // Two columns: each chapter's end beside its replay.
     static const std::vector<engine::AchievementInfo> catalog = {
         {Ids::achievement_start_app, "홈스테이 시작", "처음으로 게임 서비스에 로그인했어요.", "始", night, ""},
+        {Ids::achievement_see_epilogue, "에필로그", "제4강의 마지막 이야기를 끝까지 봤어요.", "結", evening, ""},
         {Ids::achievement_chapter1_end, "제1강 완료", "프롤로그의 퀴즈를 끝까지 풀었어요.", "一", rose, ""},
         {Ids::achievement_chapter1_quiz_replay, "제1강 복습", "다시 풀기로 제1강 퀴즈를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter2_end, "제2강 완료", "제2강의 문제를 모두 풀었어요.", "二", rose, ""},
@@ -108,7 +110,6 @@ const std::vector<engine::AchievementInfo>& AchievementCatalog()
         {Ids::achievement_chapter3_quiz_replay, "제3강 복습", "다시 풀기로 문장 맞추기를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter4_end, "제4강 완료", "마지막 질문에 모두 답했어요.", "四", rose, ""},
         {Ids::achievement_chapter4_quiz_replay, "제4강 복습", "다시 풀기로 마지막 질문을 마쳤어요.", "再", wood, ""},
-        {Ids::achievement_see_epilogue, "에필로그", "제4강의 마지막 이야기를 끝까지 봤어요.", "結", evening, ""},
         {Ids::achievement_all_complete, "홈스테이 수료", "제1강부터 제4강까지 모두 완료했어요.", "★", leaf, ""},
     };
     return catalog;

@@ -74,13 +74,13 @@ AchievementsScreen* AchievementsScreen::Create(Scene& scene, SceneObject* parent
     face->Transform().Stretch(3, 3, 3, 3);
     face->AddComponent<Image>()->color = kPaper;
 
-    Label* title = AddLabel(panel, "Title", {48, 26, 300, 72}, 52, kInk, TextAnchor::MiddleLeft);
+    Label* title = AddLabel(panel, "Title", {40, 26, 300, 72}, 52, kInk, TextAnchor::MiddleLeft);
     title->bold = true;
     title->SetText("업적");
-    screen->summary = AddLabel(panel, "Summary", {200, 34, 500, 60}, 30, kInkSoft, TextAnchor::MiddleLeft);
+    screen->summary = AddLabel(panel, "Summary", {192, 34, 500, 60}, 30, kInkSoft, TextAnchor::MiddleLeft);
 
     SceneObject* close = panel->AddChild("Close");
-    close->Transform().TopLeft(kPanelW - 48 - 200, 26, 200, 72);
+    close->Transform().TopLeft(kPanelW - 40 - 200, 26, 200, 72);
     close->AddComponent<Image>()->color = kRose;
     Button* closeButton = close->AddComponent<Button>();
     closeButton->pressedOffset = 4;
@@ -89,7 +89,7 @@ AchievementsScreen* AchievementsScreen::Create(Scene& scene, SceneObject* parent
     closeText->SetText("닫기");
     closeButton->onClick.AddListener([screen] { screen->Close(); });
 
-    AddImage(panel, "Rule", {48, 114, kPanelW - 96, 3}, Color::Hex(0xD8CFCB));
+    AddImage(panel, "Rule", {kListX, 114, kPanelW - 2 * kListX, 3}, Color::Hex(0xD8CFCB));
 
     screen->list = panel->AddChild("List");
     screen->list->Transform().TopLeft(kListX, kListY, kPanelW - 2 * kListX, kPanelH - kListY - 30);
@@ -117,10 +117,10 @@ AchievementsScreen::Row& AchievementsScreen::RowAt(size_t index)
         row.icon = AddImage(row.object, "Icon", {14, 12, 88, 88}, kLockedTile);
         row.glyph = AddLabel(&row.icon->Object(), "Glyph", {0, 0, 88, 88}, 50, Color::White(), TextAnchor::MiddleCenter);
         row.glyph->bold = true;
-        row.title = AddLabel(row.object, "Title", {122, 12, 330, 46}, 32, kInk, TextAnchor::MiddleLeft);
+        row.title = AddLabel(row.object, "Title", {122, 10, 330, 50}, 32, kInk, TextAnchor::MiddleLeft);
         row.title->bold = true;
-        row.status = AddLabel(row.object, "Status", {454, 12, 250, 46}, 22, kRose, TextAnchor::MiddleRight);
-        row.description = AddLabel(row.object, "Description", {122, 60, 584, 40}, 24, kInkSoft, TextAnchor::MiddleLeft);
+        row.status = AddLabel(row.object, "Status", {454, 10, 250, 50}, 22, kRose, TextAnchor::MiddleRight);
+        row.description = AddLabel(row.object, "Description", {122, 62, 584, 40}, 24, kInkSoft, TextAnchor::MiddleLeft);
         row.description->wrap = false;
         rows.push_back(row);
     }
