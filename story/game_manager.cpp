@@ -1,28 +1,379 @@
 #include "story/game_manager.h"
 
-#include "engine/core/scene.h"
+#include <optional>
 
-void GameManager::Awake() { engine::RegisterInstance(ins, this); }
-void GameManager::Update() {}
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene.h"
+#include "engine/platform/application.h"
+#include "engine/platform/input.h"
+#include "engine/platform/resources.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "story/story_script.h"
+
+// The title and the sound and option managers land beside the story engine; until their
+// headers are in the tree the story plays without them.
+#if __has_include("title/main_title.h")
+#include "title/main_title.h"
+#define HOMESTAY_HAS_TITLE 1
+#endif
+#if __has_include("sound/sound_manager.h")
+#include "sound/sound_manager.h"
+#define HOMESTAY_HAS_SOUND 1
+#endif
+#if __has_include("sound/option_manager.h")
+#include "sound/option_manager.h"
+#define HOMESTAY_HAS_OPTION 1
+#endif
+
+namespace {
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+// Byte length of the UTF-8 sequence starting with this byte (a stray byte counts as one).
+size_t Utf8Length(unsigned char lead)
+{
+    if (lead >= 0xF0) return 4;
+    if (lead >= 0xE0) return 3;
+    if (lead >= 0xC0) return 2;
+    return 1;
+}
+
+std::vector<std::string> Codepoints(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < text.size();) {
+        size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
+        out.push_back(text.substr(i, n));
+        i += n;
+    }
+    return out;
+}
+
+bool OptionDialogShown()
+{
+#ifdef HOMESTAY_HAS_OPTION
+    OptionManager* om = OptionManager::ins;
+    return om && om->option.mainObj && om->option.mainObj->ActiveInHierarchy();
+#else
+    return false;
+#endif
+}
+
+// Stops the source, gives it the clip at `index` (none when nullopt) and starts it again.
+template <class Source, class Clips>
+void Cue(Source* source, const Clips& clips, std::optional<size_t> index)
+{
+    if (!source) return;
+    source->Object().SetActive(false);
+    if (!index) return;
+    source->clip = clips[*index];
+    source->Object().SetActive(true);
+}
+
+} // namespace
+
+void GameManager::Awake()
+{
+    engine::RegisterInstance(ins, this);
+    engine::Application::SetResolution(1920, 1080, true);
+#ifdef HOMESTAY_HAS_TITLE
+    if (engine::SceneObject* titleObj = GetScene().Find("MainTitleManager", false))
+        mainTitle = titleObj->GetComponent<MainTitle>();
+#endif
+}
+
 void GameManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
-void GameManager::ScriptSeparate(std::string) {}
-void GameManager::PrintScript() {}
-void GameManager::Story_Funtion() {}
-void GameManager::ScriptPrint(std::string, std::string, std::string, std::string, std::string,
-                              std::string, std::string, std::string, std::string, std::string,
-                              std::string) {}
-engine::Task GameManager::TypeSentence(std::string) { co_return; }
-engine::Task GameManager::WaitClick(float) { co_return; }
-engine::Task GameManager::MoveHiyori(std::string, std::string, float) { co_return; }
-void GameManager::MoveHiyori_Suppoter(std::string, std::string) {}
-void GameManager::ScriptSoundPlay_Support(std::string, std::string, std::string, std::string) {}
-void GameManager::ScriptPrint_ChapterSupport_AbsoluteBack(std::string) {}
-void GameManager::AbsoluteBack_Support(engine::SceneObject*, std::vector<engine::SceneObject*>, bool) {}
-void GameManager::EpisodeOne() {}
-void GameManager::ProgressControl() {}
-void GameManager::BackTitle() {}
-void GameManager::EndOfScript() {}
-void GameManager::RunTitleReset() {}
-void GameManager::SetFadeFlag(engine::SceneObject*, bool) {}
-void GameManager::LogField(int, const std::string&, const char*) const {}
-int GameManager::FieldIndex(int, const std::string&, size_t, const char*) const { return -1; }
+
+void GameManager::Update()
+{
+    if (progress == Progress::play && isCanTouch) Story_Funtion();
+    // The kana buttons come back once the gate opens; that step lands with the quiz manager
+    // and the prologue, which own the buttons and the lesson state it reads.
+}
+
+void GameManager::ScriptSeparate(std::string textAssetFileName)
+{
+    scriptData.scriptLineNum = 1;
+    scriptName = textAssetFileName;
+    scriptPath = StoryScript::SourceName(textAssetFileName);
+    // A missing asset is logged by the loader and plays as an empty script: the hand-off
+    // follows at once, so the chapter goes on to what comes after it.
+    std::optional<std::string> text = engine::Resources::LoadTextAsset(textAssetFileName);
+    scriptData.mainFile = text ? *text : std::string();
+    scriptData.scriptString = text ? StoryScript::SplitLines(*text) : std::vector<std::string>();
+    scriptData.scriptLine.clear();
+    if (scriptData.scriptString.size() >= 2 && !scriptData.scriptString[1].empty())
+        scriptData.scriptLine = StoryScript::SplitFields(scriptData.scriptString[1]);
+    else if (text)
+        engine::Log::Line(scriptPath + ": no line 1 (a header, then one story line a line)");
+
+    if (chapter == Chapter::zero && progress != Progress::play) return;
+    if (scriptData.scriptLine.empty()) {
+        // Nothing to type: leave the gate open so the hand-off can follow.
+        StopAllTasks();
+        isCanTouch = true;
+        return;
+    }
+    PrintScript();
+}
+
+void GameManager::PrintScript()
+{
+    std::vector<std::string> f = scriptData.scriptLine;
+    const size_t line = static_cast<size_t>(std::max(scriptData.scriptLineNum, 0));
+    if (f.size() < StoryScript::FieldCount) {
+        // The empty last line is the end mark and shows nothing; a short real line is a fault.
+        if (!(f.size() == 1 && f[0].empty()) && !f.empty())
+            engine::Log::Line(StoryScript::Where(scriptPath, line) + ": " + std::to_string(f.size()) +
+                              " fields, a story line needs 13");
+        return;
+    }
+
+    // Faults found against the lists this scene really holds; a faulty field reads as empty.
+    StageLists lists;
+    lists.stagePoints = hiyoriPoint.size();
+    lists.backgrounds = backgroundSprite.size();
+#ifdef HOMESTAY_HAS_SOUND
+    if (SoundManager* sm = SoundManager::ins) {
+        lists.tracks = sm->soundController.bgmSource.size();
+        lists.effects = sm->soundController.seSource.size();
+    }
+#endif
+    using F = StoryScript::Field;
+    auto check = [&](int field, bool bad, const char* what) {
+        if (!bad) return;
+        engine::Log::Line(StoryScript::FieldFault(scriptPath, line, field, f[field], what));
+        f[field].clear();
+    };
+    auto badIndex = [&](int field, size_t count) {
+        return !f[field].empty() && !StoryScript::IndexIn(f[field], count);
+    };
+    auto badTrigger = [&](int field, engine::Animator* anim) {
+        return !f[field].empty() && anim && !anim->HasParameter(f[field]);
+    };
+    check(F::hiyoriPoint, badIndex(F::hiyoriPoint, lists.stagePoints), "is not a stage point");
+    check(F::hiyoriAnim, badTrigger(F::hiyoriAnim, animHiyori), "is not an animation trigger");
+    check(F::hibikiPoint, badIndex(F::hibikiPoint, lists.stagePoints), "is not a stage point");
+    check(F::hibikiAnim, badTrigger(F::hibikiAnim, animHibiki), "is not an animation trigger");
+    check(F::bgmNum, !f[F::bgmOff].empty() && badIndex(F::bgmNum, lists.tracks), "is not a music track");
+    check(F::seNum, !f[F::seOff].empty() && badIndex(F::seNum, lists.effects), "is not a sound effect");
+    check(F::backgroundNum, f[F::backgroundNum] != "999" && badIndex(F::backgroundNum, lists.backgrounds),
+          "is not a background");
+
+    ScriptPrint(f[0], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12]);
+}
+
+void GameManager::Story_Funtion()
+{
+    const int lines = static_cast<int>(scriptData.scriptString.size());
+    int& n = scriptData.scriptLineNum;
+    if (!OptionDialogShown() && engine::Input::PointerDown()) {
+        if (n < lines - 1) {
+            ++n;
+            scriptData.scriptLine = StoryScript::SplitFields(scriptData.scriptString[n]);
+            PrintScript();
+        }
+        return;
+    }
+    if (n < lines - 1) return;
+    EndOfScript();
+}
+
+void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu, std::string hiyoriPoint,
+                              std::string hiyoriAnim, std::string hibikiPoint, std::string hibikiAnim,
+                              std::string bgmOff, std::string bgmNum, std::string seOff, std::string seNum,
+                              std::string backgroundNum)
+{
+    StopAllTasks();
+    StartTask(TypeSentence(serifu));
+    if (!hiyoriPoint.empty() || !hibikiPoint.empty()) StartTask(MoveHiyori(hiyoriPoint, hibikiPoint, 1.0f));
+    if (!hiyoriAnim.empty() && animHiyori) animHiyori->SetTrigger(hiyoriAnim);
+    if (!hibikiAnim.empty() && animHibiki) animHibiki->SetTrigger(hibikiAnim);
+
+    if (absoluteBackTitle == "999")
+        RunTitleReset();
+    else
+        ScriptPrint_ChapterSupport_AbsoluteBack(absoluteBackTitle);
+
+    ScriptSoundPlay_Support(bgmOff, bgmNum, seOff, seNum);
+
+    if (!backgroundNum.empty() && backgroundNum != "999" && background) {
+        if (std::optional<size_t> i = StoryScript::IndexIn(backgroundNum, backgroundSprite.size()))
+            background->picture = backgroundSprite[*i];
+    }
+    SetFadeFlag(fadeout.withoutScript, backgroundNum == "999");
+}
+
+engine::Task GameManager::TypeSentence(std::string sentence)
+{
+    isCanTouch = false;
+    for (engine::Label* label : scriptText)
+        if (label) label->SetText("");
+
+    const std::vector<std::string>& line = scriptData.scriptLine;
+    const bool speaker = !line.empty() && !line[0].empty();
+    if (!speaker) {
+        for (size_t i = 0; i < charaNameObj.size() && i < 2; ++i)
+            if (charaNameObj[i]) charaNameObj[i]->SetActive(false);
+    } else {
+        const std::string name = line.size() > 1 ? line[1] : "";
+        const std::string sub = line.size() > 2 ? line[2] : "";
+        for (engine::SceneObject* plate : charaNameObj) {
+            if (!plate) continue;
+            plate->SetActive(true);
+            engine::SceneObject* nameObj = plate->Child(0);
+            if (!nameObj) continue;
+            if (auto* label = nameObj->GetComponent<engine::Label>()) label->SetText(name);
+            if (engine::SceneObject* subObj = nameObj->Child(0))
+                if (auto* label = subObj->GetComponent<engine::Label>()) label->SetText(sub);
+        }
+    }
+
+    // Typed one character a frame; a finished segment ends its line and lights its brackets.
+    std::string shown;
+    size_t begin = 0;
+    for (;;) {
+        size_t bar = sentence.find('|', begin);
+        std::string segment = sentence.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin);
+        for (const std::string& ch : Codepoints(segment)) {
+            shown += ch;
+            for (engine::Label* label : scriptText)
+                if (label) label->SetText(shown);
+            co_await engine::NextFrame();
+        }
+        shown += "\n";
+        ReplaceAll(shown, "[", "[<color=yellow>");
+        ReplaceAll(shown, "]", "</color>]");
+        for (engine::Label* label : scriptText)
+            if (label) label->SetText(shown);
+        if (bar == std::string::npos) break;
+        begin = bar + 1;
+    }
+    isCanTouch = true;
+}
+
+engine::Task GameManager::WaitClick(float waitTime)
+{
+    engine::SceneObject* overlay = fadeout.withoutScript;
+    SetFadeFlag(overlay, true);
+    engine::SceneObject* message = overlay ? overlay->Child(1) : nullptr;
+    if (message) message->SetActive(true);
+    co_await engine::WaitUntil([] { return engine::Input::PointerDown(); });
+    if (message)
+        if (auto* label = message->GetComponentInChildren<engine::Label>()) label->SetText("게임이 곧 시작됩니다");
+    co_await engine::WaitSeconds(waitTime);
+    if (overlay && overlay->Child(0)) overlay->Child(0)->SetActive(false);
+    SetFadeFlag(overlay, false);
+}
+
+engine::Task GameManager::MoveHiyori(std::string hiyoriPointNum, std::string hibikiPointNum, float moveTime)
+{
+    isCanTouch = false;
+    auto move = [this, moveTime](engine::SceneObject* who, const std::string& point) {
+        if (point.empty() || !who) return;
+        std::optional<size_t> i = StoryScript::IndexIn(point, hiyoriPoint.size());
+        if (!i || !hiyoriPoint[*i]) {
+            engine::Log::Line("MoveHiyori: \"" + point + "\" is not a stage point");
+            return;
+        }
+        engine::MoveTo(who, hiyoriPoint[*i]->WorldPosition(), moveTime);
+    };
+    move(hiyori_Obj, hiyoriPointNum);
+    move(hibiki_Obj, hibikiPointNum);
+    co_await engine::WaitSeconds(0.2f * moveTime);
+    if (progress != Progress::title && progress != Progress::option)
+        MoveHiyori_Suppoter(hiyoriPointNum, hibikiPointNum);
+    co_await engine::WaitSeconds(0.8f * moveTime);
+    isCanTouch = true;
+}
+
+void GameManager::MoveHiyori_Suppoter(std::string hiyoriPointNum, std::string hibikiPointNum)
+{
+    // Compared as written: " 0" still moves to point 0 but keeps the normal panel.
+    const bool alternative = hiyoriPointNum == "0" || hibikiPointNum == "0";
+    if (textPanelObj.size() < 2) return;
+    if (textPanelObj[1]) textPanelObj[1]->SetActive(alternative);
+    if (textPanelObj[0]) textPanelObj[0]->SetActive(!alternative);
+}
+
+void GameManager::ScriptSoundPlay_Support(std::string bgm, std::string bgmNumber, std::string se,
+                                          std::string seNumber)
+{
+#ifdef HOMESTAY_HAS_SOUND
+    SoundManager* sm = SoundManager::ins;
+    if (!sm) return;
+    auto& sc = sm->soundController;
+    auto index = [](const std::string& number, size_t count) -> std::optional<size_t> {
+        if (number.empty()) return std::nullopt;
+        return StoryScript::IndexIn(number, count);
+    };
+    if (!bgm.empty() && !sm->option.isBGM_Mute) Cue(sc.bgm, sc.bgmSource, index(bgmNumber, sc.bgmSource.size()));
+    if (!se.empty() && !sm->option.isSE_Mute) Cue(sc.se, sc.seSource, index(seNumber, sc.seSource.size()));
+#else
+    (void)bgm, (void)bgmNumber, (void)se, (void)seNumber;
+#endif
+}
+
+void GameManager::ScriptPrint_ChapterSupport_AbsoluteBack(std::string backName)
+{
+    // "301", "310", "302", "320" (chapter three's explanation panel) and "401" (chapter
+    // four's verb table) route to lesson panels that land with those chapters.
+    (void)backName;
+}
+
+void GameManager::AbsoluteBack_Support(engine::SceneObject* activeObj,
+                                       std::vector<engine::SceneObject*> activePanelObj, bool active)
+{
+    if (activeObj) activeObj->SetActive(active);
+    for (engine::SceneObject* o : activePanelObj)
+        if (o) o->SetActive(active);
+}
+
+void GameManager::EpisodeOne()
+{
+    // The prologue's step (study1 after story1, study2 after story2, the quiz after the
+    // quiz script) lands with the prologue's lesson component.
+}
+
+void GameManager::ProgressControl()
+{
+    const bool atTitle = chapter == Chapter::zero;
+    progress = atTitle ? Progress::title : Progress::play;
+    if (animHiyori && hiyori_Obj && hiyori_Obj->ActiveInHierarchy()) animHiyori->SetBool("isMainTitle", atTitle);
+    if (animHibiki && hibiki_Obj && hibiki_Obj->ActiveInHierarchy()) animHibiki->SetBool("isMainTitle", atTitle);
+}
+
+void GameManager::BackTitle()
+{
+    RunTitleReset();
+    StopAllTasks();
+}
+
+void GameManager::EndOfScript()
+{
+    ++handOffRuns;
+    EpisodeOne();
+    // The branches of chapters two to four (crossword, closing quiz, sentence quiz, verb
+    // table, final quiz, and the title after chapter three) land with those chapters.
+}
+
+void GameManager::RunTitleReset()
+{
+#ifdef HOMESTAY_HAS_TITLE
+    if (mainTitle) mainTitle->First_Script();
+#endif
+}
+
+void GameManager::SetFadeFlag(engine::SceneObject* overlay, bool close)
+{
+    if (!overlay) return;
+    if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", close);
+}

@@ -4,13 +4,14 @@
 // played one line per touch. Every other part reaches it as GameManager::ins.
 //
 // A story script is a text asset cut at line feeds; line 0 is a header, lines 1.. are
-// presented in order, each cut at commas into 13 fields (story/script_format.h names them).
+// presented in order, each cut at commas into 13 fields (story/story_script.h names them).
 // A line is presented by ScriptPrint: typing one character a frame, name plates, moves,
 // animation triggers, routing code, sound cues, background. When the last line has been
 // reached the end-of-script hand-off opens what follows in the chapter.
 //
 // Bad content never stops play: a missing asset, a script without line 1 or a field that
-// is not a usable index logs one line naming the script, line and field, and is ignored.
+// is not a usable index (or an unknown animation trigger) logs one line naming the script,
+// line and field, and the field reads as empty.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -108,16 +109,15 @@ public:
 
     // Asset name of the script loaded last ("001_Prologue"); used in log lines.
     const std::string& ScriptName() const { return scriptName; }
+    // How many times the end-of-script hand-off has run (it repeats until its effects stop it).
+    int HandOffRuns() const { return handOffRuns; }
 
 private:
     void EndOfScript();
     void RunTitleReset();
     void SetFadeFlag(engine::SceneObject* overlay, bool close);
-    // Logs "<script>:<line>: field <n> "<text>" <what>".
-    void LogField(int field, const std::string& text, const char* what) const;
-    // A decimal index of a field within [0, count); logs and returns -1 otherwise.
-    int FieldIndex(int field, const std::string& text, size_t count, const char* what) const;
 
     std::string scriptName;
     std::string scriptPath;   // "data/story/<name>.txt", for log lines
+    int handOffRuns = 0;
 };

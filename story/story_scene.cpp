@@ -1,0 +1,190 @@
+#include "story/story_scene.h"
+
+#include <iterator>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/anim/rig_renderer.h"
+#include "engine/core/scene.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "story/fade_overlay.h"
+#include "story/game_manager.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kPaper = Color::Hex(0xFFF8EE, 235);   // 92 %
+constexpr Color kInk = Color::Hex(0x3B3340);
+constexpr Color kInkBorder = Color::Hex(0x3B3340, 90);
+constexpr Color kRose = Color::Hex(0xD9587A);
+constexpr Color kSky = Color::Hex(0x9ED8F0);
+constexpr Color kPaperText = Color::Hex(0xFFF8EE);
+constexpr Color kLeaf = Color::Hex(0x8CC97A);
+
+// Feet x of the stage points; the feet stand on y = 1040.
+constexpr float kStageX[] = {230, 480, 720, 900, 1080, 1260, 1500, 1700, 2300};
+constexpr float kStageY = 1040;
+
+// Background pictures by script number, under data/art/.
+const char* const kBackgrounds[] = {
+    "bg/bg00_station_plaza.svg",  "bg/bg01_residential_street.svg", "bg/bg02_living_room.svg",
+    "bg/bg03_hiyori_room.svg",    "bg/bg04_shopping_street.svg",    "bg/bg05_classroom.svg",
+    "bg/bg06_riverside_park.svg", "bg/bg07_festival_night.svg",     "bg/bg08_kitchen.svg",
+};
+
+Label* AddLabel(SceneObject* parent, const char* name, int size, Color color, TextAnchor align)
+{
+    SceneObject* o = parent->AddChild(name);
+    o->Transform().Stretch();
+    Label* l = o->AddComponent<Label>();
+    l->fontSize = size;
+    l->color = color;
+    l->alignment = align;
+    l->raycastTarget = false;
+    return l;
+}
+
+Image* AddFill(SceneObject* o, Color color)
+{
+    Image* image = o->AddComponent<Image>();
+    image->color = color;
+    image->raycastTarget = false;
+    return image;
+}
+
+SceneObject* AddCharacter(SceneObject* parent, const char* name, const char* rig, float x, Animator*& anim)
+{
+    SceneObject* o = parent->AddChild(name);
+    o->Transform().Place({0, 0}, {x, kStageY}, {10, 10});
+    anim = o->AddComponent<Animator>();
+    anim->controller = LoadAnimatorController(std::string("rigs/") + rig + ".controller");
+    o->AddComponent<RigRenderer>()->rig = rig;
+    return o;
+}
+
+// An overlay that fades closed and open on its Animator flag "isFadeOutClose".
+SceneObject* AddOverlay(SceneObject* parent, const char* name, Color color)
+{
+    SceneObject* o = parent->AddChild(name);
+    o->Transform().Stretch();
+    Image* cover = o->AddComponent<Image>();
+    cover->color = color;
+    auto* group = o->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    auto* anim = o->AddComponent<Animator>();
+    anim->controller = FadeOverlay::Controller();
+    auto* fade = o->AddComponent<FadeOverlay>();
+    fade->animator = anim;
+    fade->group = group;
+    return o;
+}
+
+// A text panel: the line's label, then a name plate whose label holds the second name.
+SceneObject* AddTextPanel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
+                          Label*& text, SceneObject*& plate)
+{
+    SceneObject* panel = parent->AddChild(name);
+    panel->Transform().Place(anchor, pos, size);
+    AddFill(panel, kInkBorder);
+    panel->SetActive(false);
+
+    SceneObject* paper = panel->AddChild("Paper");
+    paper->Transform().Stretch(3, 3, 3, 3);
+    AddFill(paper, kPaper);
+
+    SceneObject* textArea = panel->AddChild("Text");
+    textArea->Transform().Stretch(56, 54, 56, 24);
+    text = textArea->AddComponent<Label>();
+    text->fontSize = 44;
+    text->lineSpacing = 64;
+    text->color = kInk;
+    text->raycastTarget = false;
+
+    plate = panel->AddChild("NamePlate");
+    plate->Transform().Place({0, 0}, {40, -40}, {420, 76});
+    AddFill(plate, kRose);
+    Label* charaName = AddLabel(plate, "Name", 40, Color::White(), TextAnchor::MiddleLeft);
+    charaName->bold = true;
+    charaName->Object().Transform().Stretch(28, 0, 28, 0);
+    charaName->wrap = false;
+    Label* sub = AddLabel(&charaName->Object(), "Sub", 30, kPaperText, TextAnchor::MiddleRight);
+    sub->wrap = false;
+    return panel;
+}
+
+} // namespace
+
+void BuildStoryScene(Scene& scene)
+{
+    SceneObject* root = scene.CreateObject("GameManager");
+    root->Transform().Stretch();
+    GameManager* gm = root->AddComponent<GameManager>();
+
+    // Under the picture: two calm bands, so a picture not yet drawn leaves a tidy stage.
+    SceneObject* sky = root->AddChild("Backdrop");
+    sky->Transform().Stretch();
+    AddFill(sky, kSky);
+    SceneObject* ground = sky->AddChild("Ground");
+    ground->Transform().TopLeft(0, 780, 1920, 300);
+    AddFill(ground, kLeaf);
+
+    SceneObject* bg = root->AddChild("Background");
+    bg->Transform().Stretch();
+    gm->background = AddFill(bg, Color::White());
+    for (const char* picture : kBackgrounds) gm->backgroundSprite.push_back(picture);
+    gm->background->picture = gm->backgroundSprite[0];
+
+    SceneObject* points = root->AddChild("StagePoints");
+    points->Transform().Stretch();
+    for (size_t i = 0; i < std::size(kStageX); ++i) {
+        SceneObject* p = points->AddChild("Point" + std::to_string(i));
+        p->Transform().Place({0, 0}, {kStageX[i], kStageY}, {0, 0});
+        gm->hiyoriPoint.push_back(&p->Transform());
+    }
+
+    gm->hibiki_Obj = AddCharacter(root, "Hibiki", "hibiki", kStageX[8], gm->animHibiki);
+    gm->hiyori_Obj = AddCharacter(root, "Hiyori", "hiyori", kStageX[6], gm->animHiyori);
+
+    SceneObject* fifthTitle = root->AddChild("FifthAlphabetTitle");
+    fifthTitle->Transform().Place({0.5f, 0}, {0, 36}, {1200, 80});
+    gm->fifthAlphabetTitleText = fifthTitle->AddComponent<Label>();
+    gm->fifthAlphabetTitleText->fontSize = 48;
+    gm->fifthAlphabetTitleText->color = kInk;
+    gm->fifthAlphabetTitleText->alignment = TextAnchor::MiddleCenter;
+    gm->fifthAlphabetTitleText->raycastTarget = false;
+
+    // Covers the stage but leaves the text panels (built after it) on top.
+    SceneObject* without = AddOverlay(root, "FadeOutWithoutScript", Color::Hex(0x2E3A66, 200));
+    Label* hint = AddLabel(without, "Hint", 36, kPaperText, TextAnchor::LowerCenter);
+    hint->Object().Transform().Stretch(0, 0, 0, 360);
+    hint->SetText("화면을 터치해 주세요");
+    hint->Object().SetActive(false);
+    Label* message = AddLabel(without, "Message", 56, kPaperText, TextAnchor::MiddleCenter);
+    message->Object().Transform().Stretch(0, 0, 0, 300);
+    message->Object().SetActive(false);
+    gm->fadeout.withoutScript = without;
+
+    Label* text0 = nullptr;
+    Label* text1 = nullptr;
+    SceneObject* plate0 = nullptr;
+    SceneObject* plate1 = nullptr;
+    // Normal panel across the bottom; the alternative one leaves the left free for a
+    // character at stage point 0 beside a lesson panel.
+    gm->textPanelObj.push_back(AddTextPanel(root, "TextPanel0", {0.5f, 1}, {0, -28}, {1760, 300}, text0, plate0));
+    gm->textPanelObj.push_back(AddTextPanel(root, "TextPanel1", {1, 1}, {-40, -28}, {1400, 300}, text1, plate1));
+    gm->scriptText = {text0, text1};
+    gm->charaNameObj = {plate0, plate1};
+}
+
+void BuildStoryCurtain(Scene& scene)
+{
+    SceneObject* curtain = AddOverlay(&scene.Root(), "FadeOutFullScreen", Color::Hex(0x3B3340));
+    Label* message = AddLabel(curtain, "Message", 56, kPaperText, TextAnchor::MiddleCenter);
+    message->Object().SetActive(false);
+    if (SceneObject* root = scene.FindPath("GameManager"))
+        if (GameManager* gm = root->GetComponent<GameManager>()) gm->fadeout.fullScreen = curtain;
+}

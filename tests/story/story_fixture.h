@@ -1,0 +1,70 @@
+#pragma once
+// A story scene on its own (no title) with scripts written into a fresh data folder that
+// borrows the real rigs, art and fonts, so each test plays exactly the lines it shows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/scene.h"
+#include "engine/platform/resources.h"
+#include "engine/testing/harness.h"
+#include "engine/ui/label.h"
+#include "story/game_manager.h"
+#include "story/story_scene.h"
+#include "tests/engine/temp_dir.h"
+
+class StoryTest : public ::testing::Test {
+protected:
+    testutil::TempDir dir;
+    engine::testing::Harness game;
+    GameManager* gm = nullptr;
+
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(dir.path / "story");
+        for (const char* borrowed : {"rigs", "art", "fonts"})
+            if (fs::exists(fs::path(HOMESTAY_DATA_DIR) / borrowed))
+                fs::create_directory_symlink(fs::path(HOMESTAY_DATA_DIR) / borrowed, dir.path / borrowed);
+        engine::Resources::SetDataDir(dir.Str());
+    }
+    void TearDown() override { engine::Resources::SetDataDir(""); }
+
+    void Script(const std::string& name, const std::string& text)
+    {
+        testutil::WriteFile((dir.path / "story" / (name + ".txt")).string(), text);
+    }
+    // A full 13-field line: the text, then fields 4..12 as given (comma-joined).
+    static std::string Line(const std::string& code, const std::string& serifu, const std::string& rest = ",,,,,,,,")
+    {
+        return code + ",name,sub," + serifu + "," + rest;
+    }
+    void Boot()
+    {
+        game.Boot([](engine::Scene& s) {
+            BuildStoryScene(s);
+            BuildStoryCurtain(s);
+        });
+        gm = GameManager::ins;
+        ASSERT_NE(gm, nullptr);
+    }
+    // Plays a script as a chapter does: chapter one, progress play, line 1 presented.
+    void Play(const std::string& name)
+    {
+        gm->chapter = GameManager::Chapter::one;
+        gm->progress = GameManager::Progress::play;
+        gm->ScriptSeparate(name);
+    }
+    std::string Shown(int panel = 0) const { return gm->scriptText[panel]->DisplayedText(); }
+    std::string Tagged(int panel = 0) const { return gm->scriptText[panel]->Text(); }
+    // A press in one frame (the advance sees it), the release in the next.
+    void Touch() { game.Touch(); }
+    int LogCount(const std::string& part) const
+    {
+        int n = 0;
+        for (const std::string& l : game.Logs().Lines())
+            if (l.find(part) != std::string::npos) ++n;
+        return n;
+    }
+};
