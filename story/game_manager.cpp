@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene.h"

@@ -16,10 +16,7 @@ using namespace engine;
 
 namespace {
 
-constexpr Color kPaper = Color::Hex(0xFFF8EE, 235);   // 92 %
 constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kInkBorder = Color::Hex(0x3B3340, 90);
-constexpr Color kRose = Color::Hex(0xD9587A);
 constexpr Color kSky = Color::Hex(0x9ED8F0);
 constexpr Color kPaperText = Color::Hex(0xFFF8EE);
 constexpr Color kLeaf = Color::Hex(0x8CC97A);
@@ -84,33 +81,38 @@ SceneObject* AddOverlay(SceneObject* parent, const char* name, Color color)
 }
 
 // A text panel: the line's label, then a name plate whose label holds the second name.
-SceneObject* AddTextPanel(SceneObject* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
-                          Label*& text, SceneObject*& plate)
+SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* picture, Vec2 anchor, Vec2 pos,
+                          Vec2 size, Label*& text, SceneObject*& plate)
 {
     SceneObject* panel = parent->AddChild(name);
     panel->Transform().Place(anchor, pos, size);
-    AddFill(panel, kInkBorder);
+    Image* skin = AddFill(panel, Color::White());
+    skin->picture = picture;
+    skin->type = Image::Type::Sliced;
+    for (float& b : skin->border) b = 32;
     panel->SetActive(false);
 
-    SceneObject* paper = panel->AddChild("Paper");
-    paper->Transform().Stretch(3, 3, 3, 3);
-    AddFill(paper, kPaper);
-
     SceneObject* textArea = panel->AddChild("Text");
-    textArea->Transform().Stretch(56, 54, 56, 24);
+    textArea->Transform().Stretch(56, 58, 56, 24);
     text = textArea->AddComponent<Label>();
     text->fontSize = 44;
     text->lineSpacing = 64;
     text->color = kInk;
+    // A soft ink shadow keeps the yellow passages readable on the paper.
+    text->shadowColor = Color::Hex(0x3B3340, 120);
+    text->shadowOffset = {1.5f, 2};
     text->raycastTarget = false;
 
     plate = panel->AddChild("NamePlate");
-    plate->Transform().Place({0, 0}, {40, -40}, {420, 76});
-    AddFill(plate, kRose);
+    plate->Transform().Place({0, 0}, {40, -36}, {420, 72});
+    Image* plateSkin = AddFill(plate, Color::White());
+    plateSkin->picture = "ui/nameplate.svg";
+    plateSkin->type = Image::Type::Sliced;
+    for (float& b : plateSkin->border) b = 30;
     Label* charaName = AddLabel(plate, "Name", 40, Color::White(), TextAnchor::MiddleLeft);
     charaName->bold = true;
-    charaName->Object().Transform().Stretch(28, 0, 28, 0);
     charaName->wrap = false;
+    charaName->Object().Transform().Stretch(30, 0, 30, 0);
     Label* sub = AddLabel(&charaName->Object(), "Sub", 30, kPaperText, TextAnchor::MiddleRight);
     sub->wrap = false;
     return panel;
@@ -174,8 +176,10 @@ void BuildStoryScene(Scene& scene)
     SceneObject* plate1 = nullptr;
     // Normal panel across the bottom; the alternative one leaves the left free for a
     // character at stage point 0 beside a lesson panel.
-    gm->textPanelObj.push_back(AddTextPanel(root, "TextPanel0", {0.5f, 1}, {0, -28}, {1760, 300}, text0, plate0));
-    gm->textPanelObj.push_back(AddTextPanel(root, "TextPanel1", {1, 1}, {-40, -28}, {1400, 300}, text1, plate1));
+    gm->textPanelObj.push_back(
+        AddTextPanel(root, "TextPanel0", "ui/panel_text.svg", {0.5f, 1}, {0, -28}, {1760, 300}, text0, plate0));
+    gm->textPanelObj.push_back(
+        AddTextPanel(root, "TextPanel1", "ui/panel_text_alt.svg", {1, 1}, {-60, -28}, {1300, 300}, text1, plate1));
     gm->scriptText = {text0, text1};
     gm->charaNameObj = {plate0, plate1};
 }
