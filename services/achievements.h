@@ -32,10 +32,8 @@ struct AchievementIds {
 // |   sign-in started                         |        |                                  |                            |
 // | ChapterOneQuizEnd: last question answered | no     | achievement_chapter1_end         | "Clear Chapter One"        |
 // |                                           | yes    | achievement_chapter1_quiz_replay | "Clear Chapter Replay"     |
-// | ChapterTwoNormalQuizEnd                   | any    | achievement_chapter2_end         | "Clear Chapter Two"        |
-// |   (the quiz sets quizReplay itself before its end, and no replay opens it, so the flag    |
-// |   says nothing here)                                                                      |
-// | ChapterTwoCrosswordEnd                    | no     | — (the story's crossword earns nothing) |                     |
+// | ChapterTwoNormalQuizEnd (1)               | any    | achievement_chapter2_end         | "Clear Chapter Two"        |
+// | ChapterTwoCrosswordEnd (2)                | no     | —                                | —                          |
 // |                                           | yes    | achievement_chapter2_quiz_replay | "Clear Chapter Two Replay" |
 // | ChapterThreeQuizEnd: sentence quiz closes | no     | achievement_chapter3_end         | "Chapter3 Complete"        |
 // |                                           | yes    | achievement_chapter3_quiz_replay | "Chapter3 Replay Complete" |
@@ -46,6 +44,9 @@ struct AchievementIds {
 // | AllChapterEnds: the four *_end unlocked,  | any    | achievement_all_complete         | "All Chapters Complete"    |
 // |   checked after every report above        |        |                                  |                            |
 //
+// (1) The normal quiz sets quizReplay itself before its end and no replay opens it, so the
+//     flag says nothing there. (2) The crossword is chapter two's replay; in the story it
+//     earns nothing.
 // The replay is told by progress, not by `chapter` (a chapter-one replay sets `chapter` to
 // `one`) nor by `quiz.isReplay` (not set on every way into chapter three's end).
 enum class AchievementMoment {
