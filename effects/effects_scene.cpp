@@ -1,5 +1,6 @@
 #include "effects/effects_scene.h"
 
+#include "engine/anim/particle_system.h"
 #include "engine/core/scene.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
@@ -25,9 +26,55 @@ void BuildRubyTemplate(SceneObject& root)
     group->interactable = false;
 }
 
+// The quiz clear firework: a gold burst with a few sakura sparks and a short white-gold flash
+// at its heart, about 1.5 s, then the object removes itself.
+void BuildYellowFirework(SceneObject& root)
+{
+    root.Transform().Place({0.5f, 0.5f}, {0, 0}, {8, 8});
+
+    ParticleSystem* burst = root.AddComponent<ParticleSystem>();
+    burst->burstCount = 80;
+    burst->lifetimeMin = 1.15f;
+    burst->lifetimeMax = 1.55f;
+    burst->speedMin = 420;
+    burst->speedMax = 640;
+    burst->emitRadius = 6;
+    burst->gravity = 230;
+    burst->drag = 1.8f;
+    burst->startSize = 17;
+    burst->endSize = 7;
+    burst->startColor = Color::Hex(0xFFE27A);
+    burst->endColor = Color::Hex(0xF6B26B, 0);     // evening orange as it dies
+    burst->accentShare = 0.16f;
+    burst->accentStartColor = Color::Hex(0xF4A7B9);   // sakura
+    burst->accentEndColor = Color::Hex(0xD9587A, 0);  // deep rose
+    burst->glow = 3.2f;
+    burst->glowAlpha = 0.3f;
+    burst->trailLength = 7;
+    burst->trailSpacing = 0.012f;
+    burst->sparkle = 0.6f;
+
+    // The bang: a bright white-gold bloom that is gone before the sparks slow down.
+    ParticleSystem* flash = root.AddComponent<ParticleSystem>();
+    flash->burstCount = 3;
+    flash->lifetimeMin = 0.16f;
+    flash->lifetimeMax = 0.24f;
+    flash->speedMin = 0;
+    flash->speedMax = 20;
+    flash->gravity = 0;
+    flash->drag = 0;
+    flash->startSize = 90;
+    flash->endSize = 150;
+    flash->startColor = Color::Hex(0xFFFBE8);
+    flash->endColor = Color::Hex(0xFFE27A, 0);
+    flash->glow = 1.8f;
+    flash->glowAlpha = 0.5f;
+}
+
 } // namespace
 
 void BuildEffectsScene(Scene&)
 {
     Scene::RegisterTemplate("pf_ruby", BuildRubyTemplate);
+    Scene::RegisterTemplate("fireworkYellowParticle", BuildYellowFirework);
 }
