@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/math.h"
+#include "engine/ui/image.h"
 
 namespace {
 
@@ -234,5 +235,31 @@ INSTANTIATE_TEST_SUITE_P(Story, Progresses, ::testing::Values(
     ProgressCase{GameManager::Chapter::zero, GameManager::Progress::title, true},
     ProgressCase{GameManager::Chapter::one, GameManager::Progress::play, false},
     ProgressCase{GameManager::Chapter::four, GameManager::Progress::play, false}));
+
+} // namespace
+
+namespace {
+
+const std::string kHeader999 = "code,name,sub,text,hp,ha,bp,ba,bgmOff,bgm,seOff,se,bg\n";
+
+// "999" needs no chapter component: the title reset runs inside the line, and the line's
+// own background still applies on top of the title's state.
+TEST_F(StoryTest, Code999ReturnsToTheTitleAndTheLinesOwnCuesStillApply)
+{
+    Script("t", kHeader999 + Line("", "a") + "\n" + Line("999", "안녕히", ",,,,,,,,2") + "\n" + Line("", "c") + "\n");
+    BootGame();
+    Play("t");
+    game.RunFrames(3);
+    Touch();
+    EXPECT_EQ(gm->chapter, GameManager::Chapter::zero);
+    EXPECT_EQ(gm->progress, GameManager::Progress::title);
+    EXPECT_EQ(gm->ScriptName(), "001_Prologue") << "the reset preloads the prologue";
+    EXPECT_EQ(gm->scriptData.scriptLineNum, 1);
+    EXPECT_EQ(gm->background->picture, gm->backgroundSprite[2]);
+    EXPECT_FALSE(gm->textPanelObj[0]->ActiveSelf());
+    game.RunFrames(5);
+    Touch();
+    EXPECT_EQ(gm->scriptData.scriptLineNum, 1) << "nothing advances at the title";
+}
 
 } // namespace

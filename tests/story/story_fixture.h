@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/game_scene.h"
 #include "engine/core/scene.h"
 #include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
@@ -24,9 +25,11 @@ protected:
     {
         namespace fs = std::filesystem;
         fs::create_directories(dir.path / "story");
-        for (const char* borrowed : {"rigs", "art", "fonts"})
-            if (fs::exists(fs::path(HOMESTAY_DATA_DIR) / borrowed))
-                fs::create_directory_symlink(fs::path(HOMESTAY_DATA_DIR) / borrowed, dir.path / borrowed);
+        // Every other folder of the real data, and the real prologue the title reset loads.
+        for (const auto& entry : fs::directory_iterator(HOMESTAY_DATA_DIR))
+            if (entry.is_directory() && entry.path().filename() != "story")
+                fs::create_directory_symlink(entry.path(), dir.path / entry.path().filename());
+        fs::copy_file(fs::path(HOMESTAY_DATA_DIR) / "story" / "001_Prologue.txt", dir.path / "story" / "001_Prologue.txt");
         engine::Resources::SetDataDir(dir.Str());
     }
     void TearDown() override { engine::Resources::SetDataDir(""); }
@@ -46,6 +49,13 @@ protected:
             BuildStoryScene(s);
             BuildStoryCurtain(s);
         });
+        gm = GameManager::ins;
+        ASSERT_NE(gm, nullptr);
+    }
+    // The whole game scene: title, dialogs and sound around the story.
+    void BootGame()
+    {
+        game.Boot(BuildGameScene);
         gm = GameManager::ins;
         ASSERT_NE(gm, nullptr);
     }
