@@ -21,6 +21,9 @@ namespace {
 constexpr int kTitleTrack = 14;
 constexpr int kChapterStartChime = 1;
 constexpr float kTalkSeconds = 4.0f;
+// The prompt's wave is sampled this many times a second: smooth to the eye, and between two
+// samples nothing changes, so the idle loop sleeps instead of redrawing 60 times a second.
+constexpr double kBlinkSteps = 15.0;
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
@@ -66,6 +69,7 @@ void MainTitle::Start()
         if (list) list->Transform().SetSize({950, 150.0f * float(list->ChildCount())});
     }
     First_Script();
+    StartTask(BlinkPace());
 }
 
 void MainTitle::Update()
@@ -73,9 +77,16 @@ void MainTitle::Update()
     engine::SceneObject* btn = mainTitleController.startBtn;
     engine::SceneObject* prompt = btn ? btn->Child(0) : nullptr;
     if (!Shown(prompt)) return;
-    if (auto* group = prompt->GetComponent<engine::CanvasGroup>()) {
-        group->alpha = PingPong(0.75 * engine::Time::Now());
-        GetScene().KeepAwake();
+    if (auto* group = prompt->GetComponent<engine::CanvasGroup>())
+        group->alpha = PingPong(0.75 * std::floor(engine::Time::Now() * kBlinkSteps) / kBlinkSteps);
+}
+
+engine::Task MainTitle::BlinkPace()
+{
+    // Wakes the loop for the next sample of the prompt's wave; slowly while it is hidden.
+    while (true) {
+        engine::SceneObject* btn = mainTitleController.startBtn;
+        co_await engine::WaitSeconds(Shown(btn ? btn->Child(0) : nullptr) ? float(1.0 / kBlinkSteps) : 0.5f);
     }
 }
 

@@ -74,6 +74,8 @@ public:
 
 private:
     engine::Label* PromptLabel() const;
+    // Keeps the frame loop waking for the prompt's blink (see main_title.cpp).
+    engine::Task BlinkPace();
     // Bumped by every title reset: a talk task from an earlier reset sees it and ends.
     uint32_t talkGeneration = 0;
 };

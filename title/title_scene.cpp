@@ -154,7 +154,7 @@ void BuildTitleScene(Scene& scene)
     startButton->transition = Transition::None;
     startButton->onClick.AddListener([title] { title->Btn_StartGame(); });
     SceneObject* promptObj = start->AddChild("Prompt");
-    promptObj->Transform().Place({0, 0}, {540, 800}, {900, 90});
+    promptObj->Transform().TopLeft(90, 790, 900, 90);   // centred under the logo
     promptObj->AddComponent<CanvasGroup>();
     Label* prompt = promptObj->AddComponent<Label>();
     prompt->fontSize = 56;

@@ -1,0 +1,61 @@
+// CPU of the title screen while it waits for a touch: the prompt blinks every frame, so each
+// frame redraws only the prompt's area. Prints the frame cost, the area redrawn and the share
+// of a core at 60 frames a second (target below 2 %).
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/game_scene.h"
+#include "engine/core/log.h"
+#include "engine/platform/app.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/harness.h"
+
+namespace {
+
+double CpuNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+int main()
+{
+    engine::Log::SetEcho(false);
+    engine::testing::HarnessOptions o;
+    o.drawEveryFrame = true;
+    engine::testing::Harness game(o);
+    if (!game.Ok()) return 1;
+    game.Boot(BuildGameScene);
+    game.RunSeconds(2.0);   // pictures rasterised, the first full frame drawn
+
+    engine::Renderer& renderer = game.GetApp().GetRenderer();
+    const uint64_t pixelsBefore = renderer.Stats().pixelsRedrawn;
+    const int frames = 600;   // 10 s: several blink periods and two bubble changes
+    std::vector<double> ms;
+    double maxArea = 0;
+    for (int i = 0; i < frames; ++i) {
+        double t0 = CpuNow();
+        game.RunFrames(1);
+        ms.push_back((CpuNow() - t0) * 1000.0);
+        engine::Rect d = renderer.LastDirty();
+        maxArea = std::max(maxArea, double(d.w) * double(d.h));
+    }
+    const double pixels = double(renderer.Stats().pixelsRedrawn - pixelsBefore) / frames;
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (double m : ms) total += m;
+    const double mean = total / frames;
+    std::printf("title idle: %d frames, median %.3f ms, p90 %.3f ms, mean %.3f ms CPU a frame\n", frames,
+                sorted[frames / 2], sorted[size_t(frames * 0.9)], mean);
+    std::printf("title idle: redrawn %.0f px a frame on average (%.2f %% of the screen), largest box %.0f px\n",
+                pixels, 100.0 * pixels / (1920.0 * 1080.0), maxArea);
+    std::printf("title idle: %.2f %% of a core at 60 frames a second (target < 2 %%)\n", mean * 60.0 / 10.0);
+    return 0;
+}
