@@ -110,17 +110,53 @@ void CanvasRenderer::DrawArea(const Rect& area)
             SDL_RenderSetClipRect(renderer, &clipPx);
             const Vertex* v = current.vertices.data() + first.first;
             bool quads = IndexQuads(v, count);
-            // Blending an opaque fill costs several times a plain fill in software.
-            bool opaque = !texture;
+            // Blending an opaque fill or picture costs several times a plain fill or row copy in
+            // software; an opaque picture untinted in alpha needs none.
+            bool opaque = !texture || first.texture->Opaque();
             for (size_t k = 0; k < count && opaque; ++k) opaque = v[k].color.a == 255;
-            SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer, texture, verts + first.first, int(count), quads ? indices.data() : nullptr,
-                               quads ? int(indices.size()) : 0);
+            if (texture)
+                SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            else
+                SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            if (!texture && quads && FillQuads(v, count)) {
+                // drawn as rectangles
+            } else {
+                SDL_RenderGeometry(renderer, texture, verts + first.first, int(count),
+                                   quads ? indices.data() : nullptr, quads ? int(indices.size()) : 0);
+            }
             ++stats.batches;
             stats.itemsDrawn += end - i;
         }
         i = end;
     }
+}
+
+bool CanvasRenderer::FillQuads(const Vertex* v, size_t count)
+{
+    // SDL 2.26's software renderer runs flat quads through its triangle rasteriser even when
+    // indexed (about twenty times the cost of a rectangle fill): fill axis-aligned ones of one
+    // colour as rectangles. Anything else is left to SDL_RenderGeometry.
+    auto same = [](const Color& a, const Color& b) { return a == b; };
+    for (size_t i = 0; i < count; i += 6) {
+        const Vertex* q = v + i;
+        bool axisAligned = q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x &&
+                           q[2].position.y == q[4].position.y && q[4].position.x == q[0].position.x &&
+                           q[0].position.x <= q[1].position.x && q[0].position.y <= q[4].position.y;
+        if (!axisAligned || !same(q[0].color, q[1].color) || !same(q[0].color, q[2].color) ||
+            !same(q[0].color, q[4].color))
+            return false;
+    }
+    for (size_t i = 0; i < count; i += 6) {
+        const Vertex* q = v + i;
+        // The pixels whose centres are inside, as the triangle rasteriser covers them.
+        int l = int(std::ceil(q[0].position.x - 0.5f)), t = int(std::ceil(q[0].position.y - 0.5f));
+        int r = int(std::ceil(q[1].position.x - 0.5f)), b = int(std::ceil(q[4].position.y - 0.5f));
+        if (r <= l || b <= t) continue;
+        SDL_Rect px{l, t, r - l, b - t};
+        SDL_SetRenderDrawColor(renderer, q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a);
+        SDL_RenderFillRect(renderer, &px);
+    }
+    return true;
 }
 
 bool CanvasRenderer::IndexQuads(const Vertex* v, size_t count)

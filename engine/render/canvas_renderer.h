@@ -41,6 +41,9 @@ private:
     void DrawArea(const Rect& area);
     // Fills `indices` for count vertices starting at v when they are all quads; false otherwise.
     bool IndexQuads(const Vertex* v, size_t count);
+    // Fills count vertices of quads (already found by IndexQuads) as rectangles when every one is
+    // axis-aligned and of one colour; false (nothing drawn) otherwise.
+    bool FillQuads(const Vertex* v, size_t count);
 
     SDL_Renderer* renderer = nullptr;
     DrawList current, previous;

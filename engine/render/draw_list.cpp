@@ -8,15 +8,42 @@
 namespace engine {
 
 namespace {
-// FNV-1a over raw bytes: cheap and good enough to tell "changed" from "same".
+constexpr uint64_t kSeed = 1469598103934665603ull;
+
+uint64_t Mix(uint64_t h, uint64_t w)
+{
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+// Eight bytes a step in four independent lanes (the multiplies overlap), then folded: about a
+// tenth of the cost of a byte-wise FNV over a label's vertices. It only has to tell "changed"
+// from "same"; a false "same" needs a 64-bit collision.
 uint64_t Hash(uint64_t h, const void* data, size_t n)
 {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 1099511628211ull;
+    uint64_t lane[4] = {h, h ^ 0x243F6A8885A308D3ull, h ^ 0x13198A2E03707344ull, h ^ 0xA4093822299F31D0ull};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        uint64_t w[4];
+        std::memcpy(w, p + i, sizeof w);
+        for (int k = 0; k < 4; ++k) lane[k] = Mix(lane[k], w[k]);
     }
-    return h;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        lane[0] = Mix(lane[0], w);
+    }
+    if (i < n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p + i, n - i);
+        lane[1] = Mix(lane[1], w ^ (uint64_t(n - i) << 56));
+    }
+    uint64_t out = Mix(lane[0], lane[1]);
+    out = Mix(out, lane[2]);
+    out = Mix(out, lane[3]);
+    return Mix(out, uint64_t(n));
 }
 } // namespace
 
@@ -36,25 +63,31 @@ void DrawList::AddTriangles(Texture* texture, const Vertex* v, size_t count)
     item.first = vertices.size();
     item.count = count;
     item.clip = currentClip;
-    float l = v[0].position.x, t = v[0].position.y, r = l, b = t;
-    for (size_t i = 0; i < count; ++i) {
-        l = std::min(l, v[i].position.x);
-        r = std::max(r, v[i].position.x);
-        t = std::min(t, v[i].position.y);
-        b = std::max(b, v[i].position.y);
-    }
-    item.bounds = {l, t, r - l, b - t};
-    uint64_t h = 1469598103934665603ull;
+    item.bounds = Bounds(v, count);
+    uint64_t h = kSeed;
     if (texture) {
-        uint64_t tid = texture->Id(), tv = texture->Version();
-        h = Hash(h, &tid, sizeof tid);
-        h = Hash(h, &tv, sizeof tv);
+        // An append-only texture's edits never change what is drawn from it already.
+        item.textureKey = Mix(texture->Id(), texture->AppendOnly() ? 0 : texture->Version());
+        h = Mix(h, item.textureKey);
     }
     h = Hash(h, &item.clip, sizeof item.clip);
     h = Hash(h, v, count * sizeof(Vertex));
     item.signature = h;
     vertices.insert(vertices.end(), v, v + count);
     items.push_back(item);
+}
+
+Rect DrawList::Bounds(const Vertex* v, size_t count)
+{
+    if (count == 0) return {};
+    float l = v[0].position.x, t = v[0].position.y, r = l, b = t;
+    for (size_t i = 1; i < count; ++i) {
+        l = std::min(l, v[i].position.x);
+        r = std::max(r, v[i].position.x);
+        t = std::min(t, v[i].position.y);
+        b = std::max(b, v[i].position.y);
+    }
+    return {l, t, r - l, b - t};
 }
 
 void DrawList::QuadVertices(Rect d, Rect uv, Color c, Vertex out[6])

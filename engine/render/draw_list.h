@@ -19,6 +19,7 @@ struct DrawItem {
     Rect bounds;                  // canvas area the triangles cover
     Rect clip;                    // empty: no clipping
     uint64_t signature = 0;       // changes whenever what is drawn changes
+    uint64_t textureKey = 0;      // the texture's id and, unless it is append-only, its version
 };
 
 class DrawList {
@@ -29,6 +30,8 @@ public:
     void Clear();
     // Appends triangles (count a multiple of 3); bounds and signature are computed here.
     void AddTriangles(Texture* texture, const Vertex* v, size_t count);
+    // Canvas bounds of count vertices (the box an item's triangles cover).
+    static Rect Bounds(const Vertex* v, size_t count);
     // A textured quad: dst in canvas pixels, uv in 0..1 of the texture (ignored when null).
     void AddQuad(Texture* texture, Rect dst, Rect uv, Color color);
     void AddRect(Rect dst, Color color) { AddQuad(nullptr, dst, {0, 0, 1, 1}, color); }

@@ -49,6 +49,8 @@ AtlasSlot GlyphAtlas::Insert(SDL_Surface* src, int x, int y, int w, int h)
         PageData fresh;
         fresh.texture = std::make_unique<Texture>(pageSize, pageSize);
         if (!fresh.texture->Pixels()) return slot;
+        // Glyphs land only in free space and the pixels stay for the next ones.
+        fresh.texture->SetAppendOnly(true);
         pages.push_back(std::move(fresh));
         target = &pages.back();
         if (!Place(*target, w, h, px, py)) return slot;
@@ -60,7 +62,7 @@ AtlasSlot GlyphAtlas::Insert(SDL_Surface* src, int x, int y, int w, int h)
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);   // copy coverage as is
     SDL_BlitSurface(src, &from, target->texture->Pixels(), &to);
     SDL_SetSurfaceBlendMode(src, oldMode);
-    target->texture->MarkChanged();
+    target->texture->MarkChanged(px, py, w, h);
 
     const float inv = 1.0f / float(pageSize);
     slot.page = target->texture.get();

@@ -39,6 +39,10 @@ SDL_Surface* ToRgba(SDL_Surface* s)
 Texture::Texture(SDL_Surface* pixels) : surface(ToRgba(pixels)), id(nextId++)
 {
     if (!surface) surface = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface) {
+        width = surface->w;
+        height = surface->h;
+    }
     std::lock_guard lock(Live().mutex);
     Live().live.insert(this);
 }
@@ -60,20 +64,55 @@ Texture::~Texture()
     SDL_FreeSurface(surface);
 }
 
-int Texture::Width() const { return surface ? surface->w : 0; }
-int Texture::Height() const { return surface ? surface->h : 0; }
+void Texture::MarkChanged()
+{
+    ++version;
+    wholeDirty = true;
+}
+
+void Texture::MarkChanged(int x, int y, int w, int h)
+{
+    int l = std::max(x, 0), t = std::max(y, 0);
+    int r = std::min(x + w, width), b = std::min(y + h, height);
+    if (r <= l || b <= t) return;
+    ++version;
+    if (wholeDirty) return;
+    if (dirtyW > 0) {
+        r = std::max(r, dirtyX + dirtyW);
+        b = std::max(b, dirtyY + dirtyH);
+        l = std::min(l, dirtyX);
+        t = std::min(t, dirtyY);
+    }
+    dirtyX = l;
+    dirtyY = t;
+    dirtyW = r - l;
+    dirtyH = b - t;
+}
+
+bool Texture::AllOpaque(const SDL_Surface* s)
+{
+    if (!s || s->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        uint8_t all = 255;
+        for (int x = 0; x < s->w; ++x) all &= row[4 * x + 3];
+        if (all != 255) return false;
+    }
+    return true;
+}
 
 size_t Texture::Bytes() const
 {
-    size_t pixels = surface ? size_t(surface->pitch) * size_t(surface->h) : 0;
+    size_t one = size_t(width) * size_t(height) * 4;
     // The renderer keeps its own copy (the software renderer a second surface).
-    return uploaded ? pixels * 2 : pixels;
+    return (surface ? one : 0) + (uploaded ? one : 0);
 }
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
 {
-    if (!surface || !renderer) return nullptr;
+    if (!renderer) return nullptr;
     if (uploaded && uploadedFor != renderer) DropUpload();
+    if (!uploaded && !surface) return nullptr;   // pixels dropped and the upload lost
     if (!uploaded) {
         uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      surface->w, surface->h);
@@ -87,9 +126,22 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
         // Pictures are drawn scaled (letterbox, tweens); glyphs drawn 1:1 are unchanged by it.
         SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
     }
-    if (uploadedVersion != version) {
-        SDL_UpdateTexture(uploaded, nullptr, surface->pixels, surface->pitch);
+    if (uploadedVersion != version && surface) {
+        if (uploadedVersion == 0 || wholeDirty || dirtyW <= 0) {
+            SDL_UpdateTexture(uploaded, nullptr, surface->pixels, surface->pitch);
+        } else {
+            SDL_Rect area{dirtyX, dirtyY, dirtyW, dirtyH};
+            const auto* from = static_cast<const uint8_t*>(surface->pixels) + size_t(dirtyY) * size_t(surface->pitch) +
+                               size_t(dirtyX) * 4;
+            SDL_UpdateTexture(uploaded, &area, from, surface->pitch);
+        }
         uploadedVersion = version;
+        wholeDirty = false;
+        dirtyW = dirtyH = 0;
+        if (dropAfterUpload) {
+            SDL_FreeSurface(surface);
+            surface = nullptr;
+        }
     }
     return uploaded;
 }
@@ -100,6 +152,7 @@ void Texture::DropUpload()
     uploaded = nullptr;
     uploadedFor = nullptr;
     uploadedVersion = 0;
+    wholeDirty = true;
 }
 
 void Texture::ForgetRenderer(SDL_Renderer* renderer)
@@ -111,6 +164,7 @@ void Texture::ForgetRenderer(SDL_Renderer* renderer)
             t->uploaded = nullptr;
             t->uploadedFor = nullptr;
             t->uploadedVersion = 0;
+            t->wholeDirty = true;
         }
 }
 

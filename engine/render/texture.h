@@ -1,6 +1,8 @@
 #pragma once
 // A picture in memory: RGBA pixels on the CPU (an SDL surface), uploaded to the renderer the
-// first time it is drawn and again after MarkChanged (the glyph atlas grows and changes).
+// first time it is drawn and again after MarkChanged (the glyph atlas grows and changes); an
+// edit of one area re-uploads only that area. A texture nothing edits or reads back can let go
+// of its CPU pixels once uploaded (DropPixelsAfterUpload), so a picture is held once, not twice.
 // Game code only holds pointers; the texture cache and the fonts own textures.
 #include <cstddef>
 #include <cstdint>
@@ -22,15 +24,34 @@ public:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int Width() const;
-    int Height() const;
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // The CPU pixels; null once dropped after upload.
     SDL_Surface* Pixels() const { return surface; }
     // The pixels were edited: upload again before the next draw.
-    void MarkChanged() { ++version; }
+    void MarkChanged();
+    // Only the area x, y, w, h was edited: the next upload sends just the rows and columns of the
+    // edited areas (their bounding box).
+    void MarkChanged(int x, int y, int w, int h);
     uint64_t Version() const { return version; }
+    // Edits only ever fill areas no drawn texture coordinates point at (the glyph atlas): what
+    // is already drawn from it stays valid, so draw lists need not treat an edit as a change.
+    void SetAppendOnly(bool on) { appendOnly = on; }
+    bool AppendOnly() const { return appendOnly; }
+    // Frees the CPU pixels after the next successful upload (nothing may edit or read them).
+    // If the renderer is then lost, Lost() turns true and the owner must make the picture again.
+    void DropPixelsAfterUpload() { dropAfterUpload = true; }
+    // Every pixel has alpha 255 (set by whoever made it): drawn untinted it needs no blending,
+    // which turns the software renderer's per-pixel blend into a row copy.
+    void SetOpaque(bool on) { opaque = on; }
+    bool Opaque() const { return opaque; }
+    // Whether every pixel of a surface has alpha 255.
+    static bool AllOpaque(const SDL_Surface* surface);
+    // Neither CPU pixels nor a renderer copy: it can no longer be drawn.
+    bool Lost() const { return !surface && !uploaded; }
     // Unique id for draw-list signatures (pointers can be reused after a free).
     uint64_t Id() const { return id; }
-    // Memory held: the pixels, plus the renderer's copy once uploaded.
+    // Memory held: the CPU pixels while kept, plus the renderer's copy once uploaded.
     size_t Bytes() const;
 
     // The renderer's copy, created or refreshed as needed (engine/render only).
@@ -45,7 +66,12 @@ private:
     SDL_Surface* surface = nullptr;
     SDL_Texture* uploaded = nullptr;
     SDL_Renderer* uploadedFor = nullptr;
+    int width = 0, height = 0;
     uint64_t version = 1, uploadedVersion = 0;
+    // Bounding box of the edits since the last upload; w == 0: none, or the whole texture.
+    int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;
+    bool wholeDirty = true;
+    bool appendOnly = false, dropAfterUpload = false, opaque = false;
     uint64_t id;
 };
 

@@ -152,6 +152,9 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h,
         return out;
     }
     out.texture = std::make_unique<Texture>(surface);
+    out.texture->SetOpaque(Texture::AllOpaque(out.texture->Pixels()));
+    // Nothing reads a picture's pixels after upload (sliced panels are composed before it).
+    out.texture->DropPixelsAfterUpload();
     if (!out.svg) out.natural = Vec2{float(out.texture->Width()), float(out.texture->Height())};
     return out;
 }
@@ -175,7 +178,32 @@ void TextureCache::Finish(const std::string& key, const std::string& name, Loade
     it->second.state = State::Ready;
 }
 
-Texture* TextureCache::Get(std::string_view nameView, int drawW, int drawH)
+Texture* TextureCache::Get(std::string_view name, int drawW, int drawH) { return GetEntry(name, drawW, drawH, false); }
+
+Texture* TextureCache::GetTransient(std::string_view name, int drawW, int drawH)
+{
+    return GetEntry(name, drawW, drawH, true);
+}
+
+Texture* TextureCache::Touch(const std::string& key)
+{
+    auto it = entries.find(key);
+    if (it == entries.end() || it->second.state != State::Ready) return nullptr;
+    Entry& e = it->second;
+    e.lastUsed = Time::Now();
+    e.lastTrim = trimRound;
+    return e.texture.get();
+}
+
+Texture* TextureCache::Peek(std::string_view name, int drawW, int drawH)
+{
+    std::lock_guard lock(mutex);
+    std::string key = Key(name, std::clamp(drawW, 0, kMaxSide), std::clamp(drawH, 0, kMaxSide));
+    Texture* t = Touch(key);
+    return t && !t->Lost() ? t : nullptr;
+}
+
+Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH, bool transient)
 {
     std::string name(nameView);
     drawW = std::clamp(drawW, 0, kMaxSide);
@@ -184,8 +212,13 @@ Texture* TextureCache::Get(std::string_view nameView, int drawW, int drawH)
     if (failedNames.count(name)) return nullptr;
     std::string key = Key(name, drawW, drawH);
     auto it = entries.find(key);
+    // Its pixels went with a renderer that is gone: make it again.
+    if (it != entries.end() && it->second.state == State::Ready && it->second.texture->Lost()) {
+        entries.erase(it);
+        it = entries.end();
+    }
     if (it == entries.end()) {
-        entries[key];   // pending: a Preload meanwhile must not start a second load
+        entries[key].transient = transient;   // pending: a Preload meanwhile must not start a second load
         std::vector<PictureRoot> from = roots;
         lock.unlock();
         Loaded loaded = Load(name, drawW, drawH, from);
@@ -194,11 +227,90 @@ Texture* TextureCache::Get(std::string_view nameView, int drawW, int drawH)
         it = entries.find(key);
         if (it == entries.end()) return nullptr;
     }
-    Entry& e = it->second;
-    if (e.state != State::Ready) return nullptr;
-    e.lastUsed = Time::Now();
-    e.lastTrim = trimRound;
-    return e.texture.get();
+    if (!transient) it->second.transient = false;
+    return Touch(key);
+}
+
+Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const float border[4], Color tint,
+                                  bool transient)
+{
+    w = std::clamp(w, 1, kMaxSide);
+    h = std::clamp(h, 1, kMaxSide);
+    std::string name(nameView);
+    std::string key = name + "#sliced@" + std::to_string(w) + 'x' + std::to_string(h);
+    for (int i = 0; i < 4; ++i) key += ':' + std::to_string(border[i]);
+    key += '#' + std::to_string((uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a);
+    {
+        std::lock_guard lock(mutex);
+        if (failedNames.count(name)) return nullptr;
+        if (Texture* t = Touch(key); t && !t->Lost()) {
+            if (!transient) entries[key].transient = false;
+            return t;
+        }
+        entries.erase(key);
+    }
+    std::optional<Vec2> natural = NaturalSize(name);
+    if (!natural || natural->x <= 0 || natural->y <= 0) return nullptr;
+    int nw = int(std::lround(natural->x)), nh = int(std::lround(natural->y));
+    Texture* source = Get(name, nw, nh);
+    if (!source) return nullptr;
+    std::unique_ptr<Texture> fresh;
+    SDL_Surface* src = source->Pixels();
+    if (!src) {
+        // The raster's pixels went to the renderer: make a private copy to cut from.
+        std::vector<PictureRoot> from;
+        {
+            std::lock_guard lock(mutex);
+            from = roots;
+        }
+        Loaded again = Load(name, nw, nh, from);
+        if (!again.texture) return nullptr;
+        fresh = std::move(again.texture);
+        src = fresh->Pixels();
+    }
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return nullptr;
+    SDL_FillRect(out, nullptr, 0);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    // Cut lines in picture pixels and in panel pixels; the corners keep their size.
+    const float sw = float(src->w) / natural->x, sh = float(src->h) / natural->y;
+    const int us[4] = {0, int(std::lround(border[0] * sw)), src->w - int(std::lround(border[2] * sw)), src->w};
+    const int vs[4] = {0, int(std::lround(border[1] * sh)), src->h - int(std::lround(border[3] * sh)), src->h};
+    float fx = border[0] + border[2] > float(w) ? float(w) / (border[0] + border[2]) : 1.0f;
+    float fy = border[1] + border[3] > float(h) ? float(h) / (border[1] + border[3]) : 1.0f;
+    const int xs[4] = {0, int(std::lround(border[0] * fx)), w - int(std::lround(border[2] * fx)), w};
+    const int ys[4] = {0, int(std::lround(border[1] * fy)), h - int(std::lround(border[3] * fy)), h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect from{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            SDL_Rect to{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) continue;
+            if (from.w == to.w && from.h == to.h)
+                SDL_BlitSurface(src, &from, out, &to);
+            else
+                SDL_SoftStretchLinear(src, &from, out, &to);
+        }
+    if (!(tint == Color::White())) {
+        // The same product SDL's colour and alpha modulation makes.
+        for (int y = 0; y < h; ++y) {
+            auto* p = static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch);
+            for (int x = 0; x < w; ++x, p += 4) {
+                p[0] = uint8_t(p[0] * tint.r / 255);
+                p[1] = uint8_t(p[1] * tint.g / 255);
+                p[2] = uint8_t(p[2] * tint.b / 255);
+                p[3] = uint8_t(p[3] * tint.a / 255);
+            }
+        }
+    }
+    auto composed = std::make_unique<Texture>(out);
+    composed->SetOpaque(Texture::AllOpaque(out));
+    composed->DropPixelsAfterUpload();
+    std::lock_guard lock(mutex);
+    Entry& e = entries[key];
+    e.state = State::Ready;
+    e.texture = std::move(composed);
+    e.transient = transient;
+    return Touch(key);
 }
 
 void TextureCache::Preload(std::string_view nameView, int drawW, int drawH)
@@ -293,7 +405,7 @@ void TextureCache::Trim(double now)
         Entry& e = it->second;
         if (e.state == State::Ready && e.lastUsed < 0) e.lastUsed = now;   // arrived, not drawn yet
         bool inUse = e.lastTrim == trimRound;
-        if (e.state == State::Ready && !inUse && now - e.lastUsed > idleSeconds) {
+        if (e.state == State::Ready && !inUse && (e.transient || now - e.lastUsed > idleSeconds)) {
             it = entries.erase(it);
             ++released;
             continue;

@@ -6,7 +6,14 @@
 // its own size. A file that is missing or does not parse gives one log line naming it and is
 // remembered as failed: Get returns null and never tries again.
 //
-// Memory: textures not drawn for `idleSeconds` of game time are released by Trim (the
+// A sliced (nine-part) panel is composed once per drawn size, borders and tint into one
+// texture of that size, so each frame draws it with one untinted 1:1 copy instead of nine
+// scaled, tinted ones: SDL's software renderer stretches a blended copy through temporary
+// surfaces, and a tinted blend goes through its generic blitter, each several times the cost
+// of a plain blended copy.
+//
+// Memory: a texture lets go of its CPU pixels once the renderer has its copy, so each picture
+// is held once (Bytes counts what is really held). Textures not drawn for `idleSeconds` of game time are released by Trim (the
 // renderer calls it every frame after building its draw list), and the total is kept under
 // `budgetBytes` by releasing the least recently drawn first — never one drawn this frame.
 //
@@ -60,6 +67,16 @@ public:
     // The picture drawn at drawW x drawH canvas pixels (ignored for PNG). Null while it is
     // being made on the worker, and for a file that failed.
     Texture* Get(std::string_view name, int drawW, int drawH);
+    // Like Get, but null instead of making the picture when it is not ready (nothing is loaded).
+    Texture* Peek(std::string_view name, int drawW, int drawH);
+    // Like Get for a picture drawn at a size that keeps changing (a tween): the raster is
+    // released as soon as a frame does not draw it, instead of after the idle time.
+    Texture* GetTransient(std::string_view name, int drawW, int drawH);
+    // The picture as a nine-part panel drawn at w x h canvas pixels: the corners at the picture's
+    // own size, edges and centre stretched (border: left, top, right, bottom in picture pixels,
+    // already fitted to the picture and the size), multiplied by tint. Made once per name, size,
+    // borders and tint; transient (see GetTransient) while the tint is fading. Draw it untinted.
+    Texture* GetSliced(std::string_view name, int w, int h, const float border[4], Color tint, bool transient);
     // Starts making the picture on the worker thread (nothing when it is held, pending or failed).
     void Preload(std::string_view name, int drawW, int drawH);
     // The picture's own size: an SVG's width/height or viewBox, a PNG's pixels.
@@ -86,6 +103,7 @@ private:
         std::unique_ptr<Texture> texture;
         double lastUsed = -1;       // game time of the last Get; -1 until first seen by Trim
         uint64_t lastTrim = 0;      // Trim round of the last Get
+        bool transient = false;     // released by the first Trim that finds it undrawn
     };
     struct Job {
         std::string key, name;
@@ -95,6 +113,9 @@ private:
 
     static bool IsSvg(std::string_view name);
     static std::string Key(std::string_view name, int w, int h);
+    // Finds a ready entry and marks it drawn this round; reloads nothing. Lock held.
+    Texture* Touch(const std::string& key);
+    Texture* GetEntry(std::string_view name, int drawW, int drawH, bool transient);
     Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // Stores a load's outcome; lock held.
     void Finish(const std::string& key, const std::string& name, Loaded&& loaded);

@@ -1,6 +1,8 @@
 #include "engine/ui/image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/texture_cache.h"
@@ -9,7 +11,33 @@ namespace engine {
 
 namespace {
 int Pixels(float v) { return int(std::lround(v)); }
+
+bool IsSvg(const std::string& name)
+{
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return tail == ".svg";
+}
+
+// Rounds a raster side up to a step of an eighth of its power of two (at least 8 px): a tween
+// from 960 to 1920 px wide crosses about eight steps instead of rasterising every frame.
+int Step(int side)
+{
+    int pow2 = 8;
+    while (pow2 < side && pow2 < (1 << 13)) pow2 <<= 1;
+    int step = std::max(8, pow2 / 8);
+    return (side + step - 1) / step * step;
+}
 } // namespace
+
+bool Image::SizeMoved(int w, int h)
+{
+    bool moved = lastW >= 0 && (w != lastW || h != lastH);
+    lastW = w;
+    lastH = h;
+    return moved;
+}
 
 void Image::Draw(DrawList& out, const DrawContext& ctx)
 {
@@ -43,7 +71,30 @@ void Image::Draw(DrawList& out, const DrawContext& ctx)
     // Rasterised at the size the whole picture would have on screen, so a uv window stays sharp.
     float fullW = uvRect.w > 0 ? rect.w / uvRect.w : rect.w;
     float fullH = uvRect.h > 0 ? rect.h / uvRect.h : rect.h;
-    Texture* texture = cache.Get(picture, Pixels(fullW), Pixels(fullH));
+    int w = Pixels(fullW), h = Pixels(fullH);
+    bool moved = SizeMoved(w, h);
+    Texture* texture = nullptr;
+    if (IsSvg(picture) && moved) {
+        steppedW = Step(w);
+        steppedH = Step(h);
+        stepped = true;
+        texture = cache.GetTransient(picture, steppedW, steppedH);
+    } else if (stepped) {
+        // Just stopped: keep the step on screen until the exact raster is made on the worker.
+        texture = cache.Peek(picture, w, h);
+        if (texture) {
+            stepped = false;
+        } else {
+            cache.Preload(picture, w, h);
+            texture = cache.Peek(picture, steppedW, steppedH);
+            if (!texture) {
+                stepped = false;
+                texture = cache.Get(picture, w, h);
+            }
+        }
+    } else {
+        texture = cache.Get(picture, w, h);
+    }
     if (!texture) return;
     out.AddQuad(texture, rect, uvRect, tint);
 }
@@ -53,9 +104,6 @@ void Image::DrawSliced(DrawList& out, Rect rect, Color tint)
     TextureCache& cache = TextureCache::Instance();
     auto natural = cache.NaturalSize(picture);
     if (!natural || natural->x <= 0 || natural->y <= 0) return;
-    // The corners are cut at the picture's own size, where one picture pixel is one canvas pixel.
-    Texture* texture = cache.Get(picture, Pixels(natural->x), Pixels(natural->y));
-    if (!texture) return;
 
     float l = std::max(border[0], 0.0f), t = std::max(border[1], 0.0f);
     float r = std::max(border[2], 0.0f), b = std::max(border[3], 0.0f);
@@ -67,6 +115,22 @@ void Image::DrawSliced(DrawList& out, Rect rect, Color tint)
     // On screen the borders shrink together when the rectangle is too small for them.
     float sx = l + r > rect.w ? rect.w / (l + r) : 1.0f;
     float sy = t + b > rect.h ? rect.h / (t + b) : 1.0f;
+
+    // Holding still: one texture composed at the panel's size, drawn 1:1 on whole pixels.
+    int x0 = Pixels(rect.x), y0 = Pixels(rect.y);
+    int w = Pixels(rect.Right()) - x0, h = Pixels(rect.Bottom()) - y0;
+    if (!SizeMoved(w, h) && w > 0 && h > 0) {
+        const float fitted[4] = {l, t, r, b};
+        bool fading = !(tint == lastTint);
+        lastTint = tint;
+        if (Texture* panel = cache.GetSliced(picture, w, h, fitted, tint, fading)) {
+            out.AddQuad(panel, {float(x0), float(y0), float(w), float(h)}, {0, 0, 1, 1}, Color::White());
+            return;
+        }
+    }
+    // The corners are cut at the picture's own size, where one picture pixel is one canvas pixel.
+    Texture* texture = cache.Get(picture, Pixels(natural->x), Pixels(natural->y));
+    if (!texture) return;
 
     const float xs[4] = {rect.x, rect.x + l * sx, rect.Right() - r * sx, rect.Right()};
     const float ys[4] = {rect.y, rect.y + t * sy, rect.Bottom() - b * sy, rect.Bottom()};

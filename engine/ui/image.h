@@ -8,6 +8,9 @@
 //           picture at its own size: the corners keep that size, the edges and centre stretch.
 //           When the rectangle is smaller than the two borders, they shrink together.
 // A picture still being made (preloaded on the worker) or one that failed draws nothing.
+// An SVG drawn at a size that changes from frame to frame (a tween) is rasterised at coarse
+// size steps meanwhile, and at its exact size once the size holds still; a sliced panel is
+// drawn from one texture composed at its size while the size holds, in nine parts while not.
 #include <string>
 
 #include "engine/render/graphic.h"
@@ -28,6 +31,14 @@ public:
 
 private:
     void DrawSliced(DrawList& out, Rect rect, Color tint);
+    // Whether the raster size differs from the last frame's (and remembers it).
+    bool SizeMoved(int w, int h);
+
+    // Raster size asked for by the last Draw (-1: never drawn); stepped: that raster was a step.
+    int lastW = -1, lastH = -1;
+    int steppedW = 0, steppedH = 0;
+    bool stepped = false;
+    Color lastTint{};   // tint of the last sliced draw
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas_group.h"
@@ -40,14 +42,9 @@ void ExpectPixels(Renderer& r, std::initializer_list<Probe> probes)
         EXPECT_COLOR_NEAR(r.PixelAt(p.x, p.y), p.expected) << p.what << " at " << p.x << "," << p.y;
 }
 
-TEST_F(ImageTest, SlicedPanelKeepsItsCornersAtBorderSize)
+void ExpectNinePanel(Renderer& renderer)
 {
-    // nine.svg is 30x30 with 10 px red corners; drawn at 400x200 the corners stay 10 px.
-    Image* panel = Picture({100, 100, 400, 200}, "nine.svg");
-    panel->type = Image::Type::Sliced;
-    for (float& b : panel->border) b = 10;
-    ASSERT_TRUE(renderer->DrawScene(scene));
-    ExpectPixels(*renderer, {
+    ExpectPixels(renderer, {
         {103, 103, kRed, "top-left corner"},
         {107, 107, kRed, "top-left corner, inner side"},
         {496, 103, kRed, "top-right corner"},
@@ -61,8 +58,69 @@ TEST_F(ImageTest, SlicedPanelKeepsItsCornersAtBorderSize)
         {300, 200, kBlue, "centre"},
         {485, 285, kBlue, "centre near the far corner"},
     });
-    EXPECT_EQ(renderer->LastList().items.size(), 1u) << "nine parts go in one item";
-    EXPECT_EQ(renderer->LastList().items[0].count, 54u);
+}
+
+TEST_F(ImageTest, SlicedPanelKeepsItsCornersAtBorderSize)
+{
+    // nine.svg is 30x30 with 10 px red corners; drawn at 400x200 the corners stay 10 px.
+    Image* panel = Picture({100, 100, 400, 200}, "nine.svg");
+    panel->type = Image::Type::Sliced;
+    for (float& b : panel->border) b = 10;
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ExpectNinePanel(*renderer);
+    // Holding its size, the panel is one texture composed at 400x200, drawn as one quad.
+    ASSERT_EQ(renderer->LastList().items.size(), 1u);
+    EXPECT_EQ(renderer->LastList().items[0].count, 6u);
+    Texture* composed = renderer->LastList().items[0].texture;
+    ASSERT_NE(composed, nullptr);
+    EXPECT_EQ(composed->Width(), 400);
+    EXPECT_EQ(composed->Height(), 200);
+}
+
+// Frame by frame: a size that changes draws nine stretched parts, a size that holds draws the
+// composed texture; the two must look the same, so switching between them never shows.
+TEST_F(ImageTest, SlicedPanelLooksTheSameComposedAndInNineParts)
+{
+    Image* panel = Picture({100, 100, 380, 200}, "nine.svg");
+    panel->type = Image::Type::Sliced;
+    for (float& b : panel->border) b = 10;
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    panel->Object().Transform().TopLeft(100, 100, 400, 200);   // one frame of a resize
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ASSERT_EQ(renderer->LastList().items.size(), 1u);
+    EXPECT_EQ(renderer->LastList().items[0].count, 54u) << "while resizing: nine parts in one item";
+    ExpectNinePanel(*renderer);
+    std::vector<Color> nineParts;
+    for (int y = 96; y < 306; y += 3)
+        for (int x = 96; x < 506; x += 3) nineParts.push_back(renderer->PixelAt(x, y));
+
+    renderer->DrawScene(scene);   // the size held: composed
+    EXPECT_EQ(renderer->LastList().items[0].count, 6u);
+    ExpectNinePanel(*renderer);
+    size_t i = 0, differing = 0;
+    for (int y = 96; y < 306; y += 3)
+        for (int x = 96; x < 506; x += 3)
+            if (!render_test::Near(renderer->PixelAt(x, y), nineParts[i++])) ++differing;
+    EXPECT_EQ(differing, 0u) << "pixels that differ between the composed and the nine-part panel";
+    EXPECT_EQ(TextureCache::Instance().Stats().rasterised, 1u) << "composed from the one raster";
+}
+
+TEST_F(ImageTest, SlicedPanelIsComposedOncePerSizeAndTint)
+{
+    Image* panel = Picture({100, 100, 400, 200}, "nine.svg");
+    panel->type = Image::Type::Sliced;
+    for (float& b : panel->border) b = 10;
+    renderer->DrawScene(scene);
+    Texture* first = renderer->LastList().items[0].texture;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(renderer->DrawScene(scene)) << "nothing changed";
+    EXPECT_EQ(renderer->LastList().items[0].texture, first) << "the same composed texture every frame";
+
+    // The tint is baked in (drawn untinted): half-transparent grey over black.
+    panel->color = Color::Hex(0x808080, 128);
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_EQ(renderer->LastList().vertices[0].color, Color::White());
+    EXPECT_COLOR_NEAR(renderer->PixelAt(103, 103), (Color{64, 0, 0, 255}));
+    EXPECT_COLOR_NEAR(renderer->PixelAt(300, 200), (Color{0, 0, 64, 255}));
 }
 
 TEST_F(ImageTest, SlicedBordersShrinkTogetherInATooSmallRectangle)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <atomic>
 #include <thread>
@@ -211,14 +212,20 @@ TEST_F(TextureCacheTest, PreloadedPictureShowsOnTheFrameAfterItArrives)
     if (drew) {
         EXPECT_EQ(renderer->LastDirty(), (Rect{0, 0, 1920, 1080}));
     }
-    // Drawn 1:1, so the canvas shows the raster's own pixels.
-    Texture* picture = cache.Get("busy.svg", 1920, 1080);
-    ASSERT_NE(picture, nullptr);
+    // Drawn 1:1, so the canvas shows the raster's own pixels (made again here: the cache's
+    // texture gave its pixels to the renderer).
+    ASSERT_NE(cache.Get("busy.svg", 1920, 1080), nullptr);
+    SDL_RWops* rw = SDL_RWFromFile(HOMESTAY_TEST_DIR "/engine/fixtures/busy.svg", "rb");
+    SDL_Surface* raster = IMG_LoadSizedSVG_RW(rw, 1920, 1080);
+    SDL_RWclose(rw);
+    ASSERT_NE(raster, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raster, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raster);
     for (int xy : {2, 500, 1000}) {
-        const uint8_t* p = static_cast<const uint8_t*>(picture->Pixels()->pixels) +
-                           xy * picture->Pixels()->pitch + xy * 4;
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + xy * rgba->pitch + xy * 4;
         EXPECT_COLOR_NEAR(renderer->PixelAt(xy, xy), (Color{p[0], p[1], p[2], 255}));
     }
+    SDL_FreeSurface(rgba);
     EXPECT_EQ(cache.Stats().rasterised, 1u);
 }
 
