@@ -1,16 +1,23 @@
 #include "app/game_scene.h"
 
+#include "effects/effects_scene.h"
 #include "engine/core/scene.h"
+#include "services/services_scene.h"
 #include "sound/sound_scene.h"
 #include "story/story_scene.h"
 #include "title/title_scene.h"
 
 void BuildGameScene(engine::Scene& scene)
 {
+    // Templates first: later builders clone ruby labels and fireworks.
+    BuildEffectsScene(scene);
     BuildStoryScene(scene);
     BuildTitleScene(scene);
     // The full-screen overlay covers the stage and the title; the dialogs stay above it.
     BuildStoryCurtain(scene);
     BuildSoundScene(scene);
+    BuildServicesScene(scene);
+    // The achievements button sits on the title panel, left of the option button.
+    BuildAchievementsButton(scene, scene.FindPath("MainTitleManager/MainTitlePanel"), {1520, 38});
     ArrangeTitleLayers(scene);
 }

@@ -126,12 +126,16 @@ TEST_F(WorkerTest, WaitFromSeveralThreadsAtOnceWhileWorkArrives)
 {
     std::atomic<int> count{0};
     std::atomic<bool> stop{false};
+    std::atomic<int> queued{0};
     std::thread feeder([&] {
         while (!stop) {
             Worker::RunInBackground([&] { ++count; });
+            ++queued;
             std::this_thread::yield();
         }
     });
+    // On a busy machine the feeder may not run before the waits: let it queue some work first.
+    while (queued < 10) std::this_thread::yield();
     std::thread waiter([] {
         for (int i = 0; i < 50; ++i) Worker::WaitForBackgroundWork();
     });
