@@ -1,0 +1,160 @@
+#include "quiz/btn_quiz_answer.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "quiz/quiz_manager.h"
+#include "story/game_manager.h"
+
+#if __has_include("lessons/prologue.h")
+#include "lessons/prologue.h"
+#define QUIZ_HAS_PROLOGUE 1
+#endif
+
+namespace {
+
+std::vector<std::string> SplitAtCommas(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = s.find(',', start);
+        out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+void SetExplain(QuizManager& q, const std::string& text)
+{
+    if (q.quiz.explainText) q.quiz.explainText->SetText(text);
+}
+
+void ClearExplainPicture(QuizManager& q)
+{
+    if (q.quiz.explainImage) q.quiz.explainImage->picture.clear();
+}
+
+std::string Caption(engine::Dropdown* d)
+{
+    return d && d->captionText ? d->captionText->Text() : std::string();
+}
+
+bool PrologueQuizOn()
+{
+#ifdef QUIZ_HAS_PROLOGUE
+    return Prologue::ins && Prologue::ins->progress == Prologue::Progress::quiz;
+#else
+    return false;
+#endif
+}
+
+} // namespace
+
+engine::Label* Btn_QuizAnswer::AnswerLabel() const
+{
+    engine::SceneObject* first = Object().Child(0);
+    return first ? first->GetComponent<engine::Label>() : nullptr;
+}
+
+void Btn_QuizAnswer::Btn_CheckAnswer()
+{
+    QuizManager* q = QuizManager::ins;
+    if (!q) return;
+    // Judged once: a second tap before the next question is shown would count again.
+    if (q->IsAnswered()) return;
+    isCorrect = false;
+    engine::Label* label = AnswerLabel();
+    const std::string shown = label ? label->Text() : std::string();
+    const std::vector<int32_t>& qc = q->quiz.questionCount;
+
+    if (PrologueQuizOn() && qc.size() > 1) {
+        switch (qc[1]) {
+        case 1:
+        case 2: {
+            ClearExplainPicture(*q);
+            std::vector<std::string> hira, yomi;
+            QuizManager::ReadKanaTables(hira, yomi);
+            const std::string& asked = q->quizHiragana.empty() ? std::string() : q->quizHiragana[0].questionMain;
+            for (size_t i = 0; i < hira.size() && i < yomi.size(); ++i) {
+                if (hira[i] == asked) yomiganaNum = int32_t(i);
+                if (yomi[i] == shown) quizID = int32_t(i);
+            }
+            const std::string reading =
+                size_t(yomiganaNum) < yomi.size() ? yomi[size_t(yomiganaNum)] : std::string();
+            SetExplain(*q, asked + "의 글자는 [ " + reading + " ] 라고 읽습니다.");
+            isCorrect = size_t(quizID) < yomi.size() && yomi[size_t(quizID)] == reading;
+            break;
+        }
+        case 3:
+            if (q->quizStory.size() > 0) {
+                const std::string explain =
+                    "한자 능력을 알아보는 문제.\n지금은 모르는 게 당연한 것이니 틀려도 안심해주세요.\n정답은 " +
+                    q->quizStory[0].answer +
+                    " (다타미) 라고 쓰고 [타타미] 라고 읽습니다.\n주인공이 처음 히요리집의 거실로 들어왔을 때 언급된 내용입니다";
+                SetExplain(*q, explain);
+                QuizStoryFlow(0, 2, explain);
+            }
+            break;
+        case 4:
+            if (q->quizStory.size() > 1) {
+                const std::string explain =
+                    "정답은 " + q->quizStory[1].answer +
+                    "(야사시이) \n이 장소에 있었던 이야기 기억나시나요?\n주인공이 처음 홈스테이하는 장소로 이동하는 도중에 생긴 에피소드입니다.\n같은 발음인 易しい에 주의를!";
+                SetExplain(*q, explain);
+                QuizStoryFlow(1, 1, explain);
+            }
+            break;
+        default: break;
+        }
+    }
+
+    if (q->ChapterTwoCondition() == QuizManager::kChapterConditionNormalQuiz && q->chapterTwo.questionAnswerCounter) {
+        int32_t& n = *q->chapterTwo.questionAnswerCounter;
+        engine::Log::Line("2강 일반 문제");
+        ClearExplainPicture(*q);
+        const std::vector<std::string>* answers = q->chapterTwo.answer;
+        const std::vector<std::string>* explains = q->chapterTwo.explain;
+        // Past the last question there is nothing to judge against.
+        if (n >= 0 && explains && size_t(n) < explains->size()) SetExplain(*q, (*explains)[size_t(n)]);
+        isCorrect = n >= 0 && answers && size_t(n) < answers->size() && (*answers)[size_t(n)] == shown;
+        n += 1;
+    }
+
+    if (q->ChapterThreeCondition() == QuizManager::kChapterConditionQuiz) {
+        const std::string rightText = q->chapterThree.quizPlaceAnswerString ? *q->chapterThree.quizPlaceAnswerString : "";
+        const std::vector<std::string> right = SplitAtCommas(rightText);
+        const std::string given = Caption(q->quizChapterThree.firstDropdown) + "," + Caption(q->quizChapterThree.secondDropdown);
+        if (q->chapterThree.quizPlaceQuestionString) *q->chapterThree.quizPlaceQuestionString = given;
+        const std::vector<std::string> mine = SplitAtCommas(given);
+        isCorrect = right.size() > 1 && mine.size() > 1 && right[0] == mine[0] && right[1] == mine[1];
+        SetExplain(*q,
+                   "이번은 위치를 가르키는 것을 알아보도록 합시다.\n위치대명사라고 불리기도 하는데 굳이 위치대명사라고 묶어 외우지는 마세요.\n"
+                   "<color=red>ここ = 여기</color> / <color=red>そこ = 거기</color> / <color=red>あそこ = 저기</color> / "
+                   "<color=red>どこ = 어디</color>를 꼭 외워두세요.");
+    }
+
+    q->ExplainWindow(isCorrect);
+}
+
+void Btn_QuizAnswer::QuizStoryFlow(int quizNum, int backgroundNum, std::string explainQuiz)
+{
+    QuizManager* q = QuizManager::ins;
+    if (!q || quizNum < 0 || size_t(quizNum) >= q->quizStory.size()) return;
+    engine::Label* label = AnswerLabel();
+    isCorrect = label && label->Text() == q->quizStory[size_t(quizNum)].answer;
+    GameManager* gm = GameManager::ins;
+    if (q->quiz.explainImage) {
+        if (gm && backgroundNum >= 0 && size_t(backgroundNum) < gm->backgroundSprite.size())
+            q->quiz.explainImage->picture = gm->backgroundSprite[size_t(backgroundNum)];
+        else
+            engine::Log::Line("Btn_QuizAnswer: no background picture " + std::to_string(backgroundNum));
+    }
+    SetExplain(*q, explainQuiz);
+}

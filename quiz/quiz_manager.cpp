@@ -1,0 +1,473 @@
+#include "quiz/quiz_manager.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/anim/animator.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "services/achievements.h"
+#include "sound/sound_manager.h"
+#include "story/game_manager.h"
+#include "title/main_title.h"
+
+#if __has_include("lessons/prologue.h")
+#include "lessons/prologue.h"
+#define QUIZ_HAS_PROLOGUE 1
+#endif
+
+namespace {
+
+// Sound and music list indexes (see the scene's sound lists).
+constexpr int kSeRight = 3;
+constexpr int kSeWrong = 4;
+constexpr int kSeFirework = 5;
+constexpr int kSeQuizComplete = 9;
+constexpr int kBgmQuizClear = 5;
+constexpr int kMaxFireworks = 15;
+// World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
+constexpr float kPixelsPerUnit = 100.0f;
+
+bool Shown(const engine::SceneObject* o) { return o && o->ActiveSelf(); }
+
+void SetShown(engine::SceneObject* o, bool on)
+{
+    if (o && o->ActiveSelf() != on) o->SetActive(on);
+}
+
+void SetText(engine::Label* label, const std::string& text)
+{
+    if (label) label->SetText(text);
+}
+
+void PlaySe(int n)
+{
+    if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(n);
+}
+
+std::vector<std::string> SplitAtCommas(const std::string& s)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = s.find(',', start);
+        out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return out;
+}
+
+void TitleReset()
+{
+    GameManager* gm = GameManager::ins;
+    if (gm && gm->mainTitle) {
+        gm->mainTitle->First_Script();
+    } else {
+        engine::Log::Line("QuizManager: no title to return to");
+    }
+}
+
+bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
+
+} // namespace
+
+void QuizManager::Awake()
+{
+    if (!engine::RegisterInstance(ins, this)) return;
+    SetShown(quiz.quizCompleteTitle_Obj, false);
+}
+
+void QuizManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
+
+void QuizManager::Update()
+{
+    if (!Shown(quiz.normalQuiz_Obj) && !Shown(quiz.crosswordQuiz_Obj) &&
+        ChapterThreeCondition() != kChapterConditionQuiz)
+        condition = Condition::none;
+    SetShown(chapterTwoSkipBtn, ChapterTwoCondition() == kChapterConditionNormalQuiz);
+}
+
+int32_t QuizManager::ChapterTwoCondition() const
+{
+    return chapterTwo.condition ? chapterTwo.condition() : 0;
+}
+
+int32_t QuizManager::ChapterThreeCondition() const
+{
+    return chapterThree.condition ? chapterThree.condition() : 0;
+}
+
+bool QuizManager::IsAnswered() const
+{
+    return Shown(quiz.explain_Obj) || Shown(quiz.quizCompleteTitle_Obj);
+}
+
+void QuizManager::OpenNormalQuiz(std::string mainTitle, int currentQuestionCount, int totalQuestionCount,
+                                 std::string question, std::vector<std::string> answer)
+{
+    SetShown(quiz.normalQuiz_Obj, true);
+    SetText(quiz.titleText, mainTitle + std::to_string(currentQuestionCount) + " / " +
+                                std::to_string(totalQuestionCount));
+    for (size_t i = 0; i < answer.size() && i < quiz.answerText.size(); ++i) SetText(quiz.answerText[i], answer[i]);
+    SetText(quiz.questionText, question);
+}
+
+void QuizManager::Btn_QuizNext()
+{
+    SetShown(quiz.explain_Obj, false);
+    if (wordPuzzle.btnAnswer)
+        for (engine::SceneObject* b : *wordPuzzle.btnAnswer) SetShown(b, false);
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    switch (gm->chapter) {
+    case GameManager::Chapter::one: QuizNext_Support_ChapterOne(); break;
+    case GameManager::Chapter::two: QuizNext_Support_ChapterTwo(); break;
+    case GameManager::Chapter::three:
+        QuizNext_Supprot_ChapterThree();
+        // After the step: the sentence quiz's end test counts on this order.
+        if (quiz.questionCount.size() > 5) quiz.questionCount[5] += 1;
+        break;
+    default: break;
+    }
+}
+
+void QuizManager::QuizNext_Support_ChapterOne()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    if (gm->chapter != GameManager::Chapter::one && gm->progress != GameManager::Progress::quizReplay) return;
+    std::vector<int32_t>& qc = quiz.questionCount;
+    if (qc.size() < 2) return;
+    if (qc[1] < qc[0]) {
+        qc[1] += 1;
+        switch (qc[1]) {
+        case 1:
+        case 2: Quiz_RandomScript(true, false, 1); break;
+        case 3: Quiz_RandomScript(false, true, 0); break;
+        case 4: Quiz_RandomScript(false, true, 1); break;
+        default: break;
+        }
+    } else if (qc[1] == qc[0]) {
+        const int32_t count = quiz.correctCount.empty() ? 0 : quiz.correctCount[0];
+        StartTask(MakeClearParticle(count, 4));
+        engine::Prefs::SetInt(gm->saveQuizCorrectCount[0], count);
+        ReportChapterEnd(AchievementMoment::ChapterOneQuizEnd, gm->progress == GameManager::Progress::quizReplay);
+    }
+}
+
+void QuizManager::QuizNext_Support_ChapterTwo()
+{
+    if (wordPuzzle.btnAnswer && !wordPuzzle.btnAnswer->empty() && Shown(wordPuzzle.btnAnswer->front()))
+        for (engine::SceneObject* b : *wordPuzzle.btnAnswer) SetShown(b, false);
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    if (gm->chapter != GameManager::Chapter::two && gm->progress != GameManager::Progress::quizReplay) return;
+
+    const int32_t c2 = ChapterTwoCondition();
+    if (c2 == kChapterConditionNormalQuiz) {
+        const int32_t n = chapterTwo.questionAnswerCounter ? *chapterTwo.questionAnswerCounter : 0;
+        engine::Log::Line(std::to_string(n));
+        gm->progress = GameManager::Progress::quizReplay;
+        if (!gm->scriptText.empty()) SetText(gm->scriptText[0], "");
+        const std::vector<std::string>* mq = chapterTwo.MainQuestion;
+        const std::vector<std::string>* qs = chapterTwo.question;
+        const bool valid = mq && qs && n >= 0 && size_t(n) < mq->size() && size_t(n) < qs->size();
+        if (valid && n < 4) OpenNormalQuiz("제2장 문제 ", n + 1, 4, (*mq)[size_t(n)], SplitAtCommas((*qs)[size_t(n)]));
+        if (!valid) {
+            StartTask(MakeClearParticle(1, 4));
+            ReportChapterEnd(AchievementMoment::ChapterTwoNormalQuizEnd,
+                             gm->progress == GameManager::Progress::quizReplay);
+        }
+    } else if (c2 == kChapterConditionQuiz) {
+        if (gm->scriptText.size() > 1) SetText(gm->scriptText[1], "");
+        std::vector<int32_t>& qc = quiz.questionCount;
+        if (condition == Condition::crossword && qc.size() > 3 && qc[2] == qc[3]) {
+            const int32_t count = quiz.correctCount.size() > 1 ? quiz.correctCount[1] : 0;
+            StartTask(MakeClearParticle(count, 4));
+            engine::Prefs::SetInt(gm->saveQuizCorrectCount[1], count);
+            ReportChapterEnd(AchievementMoment::ChapterTwoCrosswordEnd,
+                             gm->progress == GameManager::Progress::quizReplay);
+        }
+    }
+}
+
+void QuizManager::QuizNext_Supprot_ChapterThree()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    const bool replay = gm->progress == GameManager::Progress::quizReplay;
+    if (gm->chapter != GameManager::Chapter::three && !replay) return;
+    if (replay) quiz.isReplay = true;
+    if (ChapterThreeCondition() == kChapterConditionQuiz && chapterThree.QuizSentence) chapterThree.QuizSentence();
+}
+
+void QuizManager::ExplainWindow(bool correct)
+{
+    if (correct) {
+        switch (condition) {
+        case Condition::hiragana: ExplainWindow_Support_CorrectQuestion(0); break;
+        case Condition::story:
+            // Chapter two's normal quiz also runs under story; counting it here would overwrite
+            // chapter one's stored result, and the normal quiz keeps no result of its own.
+            if (ChapterTwoCondition() != kChapterConditionNormalQuiz) ExplainWindow_Support_CorrectQuestion(0);
+            break;
+        case Condition::crossword: ExplainWindow_Support_CorrectQuestion(1); break;
+        case Condition::sentence: ExplainWindow_Support_CorrectQuestion(2); break;
+        default: break;
+        }
+    }
+    if (quiz.explain_Obj) {
+        engine::SceneObject* pictureObj = quiz.explain_Obj->Child(3);
+        engine::Image* picture = pictureObj ? pictureObj->GetComponent<engine::Image>() : nullptr;
+        const size_t which = correct ? 1 : 0;
+        if (picture && which < quiz.resultSprites.size()) picture->picture = quiz.resultSprites[which];
+    }
+    PlaySe(correct ? kSeRight : kSeWrong);
+    SetShown(quiz.explain_Obj, true);
+}
+
+void QuizManager::ExplainWindow_Support_CorrectQuestion(int savePos)
+{
+    if (savePos < 0 || size_t(savePos) >= quiz.correctCount.size()) return;
+    quiz.correctCount[size_t(savePos)] += 1;
+    GameManager* gm = GameManager::ins;
+    if (gm && size_t(savePos) < gm->saveQuizCorrectCount.size())
+        engine::Prefs::SetInt(gm->saveQuizCorrectCount[size_t(savePos)], quiz.correctCount[size_t(savePos)]);
+}
+
+void QuizManager::EndQuiz()
+{
+    SetShown(quiz.quizCompleteTitle_Obj, false);
+    GameManager* gm = GameManager::ins;
+    if (!gm) return;
+    switch (gm->chapter) {
+    case GameManager::Chapter::zero:
+        if (gm->progress == GameManager::Progress::quizReplay) TitleReset();
+        break;
+    case GameManager::Chapter::one: TitleReset(); break;
+    case GameManager::Chapter::two:
+        if (quiz.hasNextEpisode && chapterTwo.SecondStory) {
+            quiz.hasNextEpisode = false;
+            chapterTwo.SecondStory();
+        } else {
+            TitleReset();
+        }
+        break;
+    case GameManager::Chapter::three:
+        if (quiz.hasNextEpisode && chapterThree.Btn_SkipQuizSentence) {
+            quiz.hasNextEpisode = false;
+            chapterThree.Btn_SkipQuizSentence();
+        } else {
+            TitleReset();
+        }
+        break;
+    default: break;
+    }
+}
+
+void QuizManager::Btn_SkipCrossword()
+{
+    if (quiz.questionCount.size() > 3) quiz.questionCount[3] = quiz.questionCount[2];
+    Btn_QuizNext();
+    GameManager* gm = GameManager::ins;
+    if (gm && gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset();
+}
+
+void QuizManager::Btn_SkipChapterTwoNormalQuiz() { TitleReset(); }
+
+int QuizManager::FireworkCount(int fireCount, int fireRate)
+{
+    const long long n = (long long)fireCount * fireRate;
+    return int(std::clamp(n, 0LL, (long long)kMaxFireworks));
+}
+
+engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
+{
+    QuizManager* q = ins ? ins : this;
+    const uint32_t generation = q->celebrationGeneration;
+    GameManager* gm = GameManager::ins;
+    auto cancelled = [q, generation] { return ins != q || q->celebrationGeneration != generation; };
+
+    SetShown(q->quiz.normalQuiz_Obj, false);
+    SetShown(q->quiz.quizCompleteTitle_Obj, true);
+    SetShown(q->quiz.crosswordQuiz_Obj, false);
+    if (q->wordPuzzle.btnAnswerPanel) SetShown(*q->wordPuzzle.btnAnswerPanel, false);
+    PlaySe(kSeQuizComplete);
+    if (SoundManager::ins) SoundManager::ins->BackGroundMusicPlay(kBgmQuizClear);
+
+    if (gm) {
+        if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
+            if (gm->mainTitle) SetShown(gm->mainTitle->mainTitleController.chapterSelectObj, false);
+            if (gm->scriptText.size() > 1)
+                SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
+        } else if (gm->chapter == GameManager::Chapter::two && gm->textPanelObj.size() > 1) {
+            SetShown(gm->textPanelObj[1], false);
+        }
+    }
+
+    const int count = FireworkCount(fireCount, fireRate);
+    if (fireCount == 0) {
+        co_await engine::WaitSeconds(2.0f);
+        if (cancelled()) co_return;
+    } else {
+        for (int i = 0; i < count; ++i) {
+            engine::SceneObject* parent = q->fireworkLayer ? q->fireworkLayer : &q->Object();
+            if (q->fireworkYellowParticle) {
+                engine::SceneObject* f = q->GetScene().Instantiate(*q->fireworkYellowParticle, parent,
+                                                                    "fireworkYellowParticle");
+                float x, y;
+                if (i % 2 == 0) {
+                    x = engine::Random::Range(0.0f, 9.0f);
+                    y = engine::Random::Range(0.0f, 5.0f);
+                } else {
+                    x = engine::Random::Range(-9.0f, 0.0f);
+                    y = engine::Random::Range(-5.0f, 0.0f);
+                }
+                // World y points up, the canvas's down.
+                const engine::Vec2 centre = q->Object().Transform().WorldPosition();
+                if (f) f->Transform().SetWorldPosition({centre.x + x * kPixelsPerUnit, centre.y - y * kPixelsPerUnit});
+            }
+            PlaySe(kSeFirework);
+            co_await engine::WaitSeconds(0.5f);
+            if (cancelled()) co_return;
+        }
+    }
+
+    gm = GameManager::ins;
+    if (gm) {
+        if (gm->progress == GameManager::Progress::quizReplay) {
+            engine::SceneObject* btn = gm->mainTitle ? gm->mainTitle->mainTitleController.startBtn : nullptr;
+            engine::SceneObject* first = btn ? btn->Child(0) : nullptr;
+            if (first) SetText(first->GetComponent<engine::Label>(), MainTitle::kStartPrompt);
+        } else {
+            for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
+            if (engine::SceneObject* overlay = gm->fadeout.withoutScript) {
+                SetShown(overlay, true);
+                if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", true);
+            }
+        }
+    }
+    co_await engine::WaitSeconds(2.0f);
+    if (cancelled()) co_return;
+    q->EndQuiz();
+}
+
+void QuizManager::ResetForTitle()
+{
+    condition = Condition::none;
+    quiz.isReplay = false;
+    SetShown(quiz.normalQuiz_Obj, false);
+    SetShown(quiz.explain_Obj, false);
+    SetShown(quiz.quizCompleteTitle_Obj, false);
+    SetShown(quiz.crosswordQuiz_Obj, false);
+    SetShown(quizChapterThree.mainObj, false);
+    for (size_t i = 1; i < quiz.questionCount.size(); i += 2) quiz.questionCount[i] = 1;
+    std::fill(quiz.correctCount.begin(), quiz.correctCount.end(), 0);
+    storyAnswerCount = 0;
+    // A celebration still running (on this component or a chapter's) must not reach EndQuiz.
+    ++celebrationGeneration;
+    StopAllTasks();
+    if (fireworkLayer)
+        for (const auto& child : fireworkLayer->Children()) GetScene().Destroy(child.get());
+}
+
+bool QuizManager::ReadKanaTables(std::vector<std::string>& hiragana, std::vector<std::string>& yomigana)
+{
+    hiragana.clear();
+    yomigana.clear();
+#ifdef QUIZ_HAS_PROLOGUE
+    if (!Prologue::ins) return false;
+    for (const auto& k : Prologue::ins->aiueo.hiragana_Char) hiragana.push_back(std::string(k));
+    for (const auto& k : Prologue::ins->aiueo.yomigana_Char) yomigana.push_back(std::string(k));
+    return true;
+#else
+    return false;
+#endif
+}
+
+void QuizManager::Quiz_RandomScript(bool hiraganaQuestion, bool normalQuestion, int questionArrayNum)
+{
+    SetShown(quiz.normalQuiz_Obj, true);
+    const int labels = int(quiz.answerText.size());
+    if (labels < 4 || quiz.questionInt.size() < 4) {
+        engine::Log::Line("QuizManager: the quiz window needs four answer labels");
+        return;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        int32_t r;
+        do {
+            r = engine::Random::Range(0, labels);
+        } while (std::find(quiz.questionInt.begin(), quiz.questionInt.begin() + long(i), r) !=
+                 quiz.questionInt.begin() + long(i));
+        quiz.questionInt[i] = r;
+    }
+    ChapterOneQuestionMake(hiraganaQuestion, normalQuestion, questionArrayNum);
+}
+
+void QuizManager::ChapterOneQuestionMake(bool hiraganaQuestion, bool normalQuestion, int questionArrayNum)
+{
+    std::vector<int32_t>& qc = quiz.questionCount;
+    if (hiraganaQuestion && !normalQuestion) {
+        if (quizHiragana.empty() || qc.size() < 2) {
+            engine::Log::Line("QuizManager: no reading question entry (quizHiragana[0])");
+            return;
+        }
+        std::vector<std::string> hira, yomi;
+        if (!ReadKanaTables(hira, yomi) || hira.empty()) {
+            engine::Log::Line("QuizManager: no kana tables to draw a reading question from");
+            return;
+        }
+        if (qc[1] == 0) qc[1] = 1;
+        SetText(quiz.titleText, "제 1 강 [ 글자 발음 맞추기 ] " + std::to_string(qc[1]) + " / " + std::to_string(qc[0]));
+        condition = Condition::hiragana;
+
+        // Four different kana with four different readings, none blank: two labels never show
+        // the same reading, and the right one is never empty.
+        QuizHiragana& entry = quizHiragana[0];
+        if (entry.answerNumArray.size() < 4) entry.answerNumArray.resize(4, 0);
+        std::vector<std::string> used;
+        for (size_t i = 0; i < 4; ++i) {
+            std::vector<int32_t> open;
+            for (size_t c = 0; c < hira.size() && c < yomi.size(); ++c)
+                if (!IsBlank(hira[c]) && !IsBlank(yomi[c]) && std::find(used.begin(), used.end(), yomi[c]) == used.end())
+                    open.push_back(int32_t(c));
+            if (open.empty()) {
+                engine::Log::Line("QuizManager: the kana tables hold fewer than four readings");
+                return;
+            }
+            const int32_t c = open[size_t(engine::Random::Range(0, int(open.size())))];
+            used.push_back(yomi[size_t(c)]);
+            entry.answerNumArray[i] = c;
+            answerTemp = hira[size_t(c)];
+            quiz.answerInt = c;
+        }
+        entry.questionMain = answerTemp;
+        SetText(quiz.questionText, entry.questionFront + entry.questionMain + entry.questionFinish);
+        for (size_t i = 0; i < 4; ++i)
+            SetText(quiz.answerText[size_t(quiz.questionInt[i])], yomi[size_t(entry.answerNumArray[i])]);
+    } else if (!hiraganaQuestion && normalQuestion) {
+        if (questionArrayNum < 0 || size_t(questionArrayNum) >= quizStory.size() || qc.size() < 2) {
+            engine::Log::Line("QuizManager: no story question " + std::to_string(questionArrayNum));
+            return;
+        }
+        const QuizStory& story = quizStory[size_t(questionArrayNum)];
+        SetText(quiz.titleText, "제 1 강 [ 스토리 이해 문제 ] " + std::to_string(qc[1]) + " / " + std::to_string(qc[0]));
+        condition = Condition::story;
+        SetText(quiz.questionText, story.questionFront + "  " + story.questionFinish);
+        std::vector<std::string> options = story.question;
+        while (!options.empty() && size_t(storyAnswerCount) < quiz.answerText.size()) {
+            const int r = engine::Random::Range(0, int(options.size()));
+            SetText(quiz.answerText[size_t(storyAnswerCount)], options[size_t(r)]);
+            options.erase(options.begin() + r);
+            storyAnswerCount += 1;
+        }
+        storyAnswerCount = 0;
+    }
+}

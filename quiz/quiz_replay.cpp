@@ -1,0 +1,81 @@
+#include "quiz/quiz_replay.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "quiz/quiz_manager.h"
+#include "story/game_manager.h"
+#include "title/main_title.h"
+
+#if __has_include("lessons/prologue.h")
+#include "lessons/prologue.h"
+#define QUIZ_HAS_PROLOGUE 1
+#endif
+
+namespace {
+
+void SetShown(engine::SceneObject* o, bool on)
+{
+    if (o && o->ActiveSelf() != on) o->SetActive(on);
+}
+
+} // namespace
+
+void QuizReplay::Btn_QuizReplay()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm || !gm->mainTitle) {
+        engine::Log::Line("QuizReplay: no story engine or title");
+        return;
+    }
+    MainTitle::MainTitleController& c = gm->mainTitle->mainTitleController;
+    c.quizReplaySelectString = Object().Name();
+    SetShown(c.projectNoticeText, false);
+    gm->progress = GameManager::Progress::play;
+    StartTask(gm->MoveHiyori("0", "", 0));
+    SetShown(c.startBtn, false);
+    if (gm->textPanelObj.size() > 1) SetShown(gm->textPanelObj[1], true);
+    // Off screen but still shown, so the entries keep running each frame.
+    if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {-1500, 0};
+    gm->ScriptSeparate("QuizMain");
+    gm->isCanTouch = true;
+}
+
+void QuizReplay::Update()
+{
+    GameManager* gm = GameManager::ins;
+    if (gm && gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero)
+        StartTask(QuizReplay_Support());
+}
+
+engine::Task QuizReplay::QuizReplay_Support()
+{
+    GameManager* gm = GameManager::ins;
+    if (!gm || !gm->mainTitle) co_return;
+    const GameManager::ScriptData& sd = gm->scriptData;
+    if (sd.scriptLineNum < int32_t(sd.scriptString.size()) - 1) co_return;
+    gm->progress = GameManager::Progress::quizReplay;
+    const std::string select = gm->mainTitle->mainTitleController.quizReplaySelectString;
+    engine::Log::Line(select);
+    QuizManager* q = QuizManager::ins;
+    if (select == "ChapterOnePanel" && q) {
+#ifdef QUIZ_HAS_PROLOGUE
+        if (Prologue::ins) Prologue::ins->progress = Prologue::Progress::quiz;
+#endif
+        gm->chapter = GameManager::Chapter::one;
+        q->Quiz_RandomScript(true, false, 0);
+    } else if (select == "ChapterTwoPanel" && q) {
+        q->condition = QuizManager::Condition::crossword;
+        if (q->chapterTwo.setCondition) q->chapterTwo.setCondition(QuizManager::kChapterConditionQuiz);
+        if (q->chapterTwo.OpenCrossWordQuiz) q->chapterTwo.OpenCrossWordQuiz();
+    } else if (select == "ChapterThreePanel" && q) {
+        q->condition = QuizManager::Condition::sentence;
+        if (q->chapterThree.setCondition) q->chapterThree.setCondition(QuizManager::kChapterConditionQuiz);
+        if (q->chapterThree.QuizSentence) q->chapterThree.QuizSentence();
+    } else if (select == "ChapterFourPanel" && q) {
+        if (q->chapterFour.FinalQuiz) q->chapterFour.FinalQuiz();
+    } else {
+        co_await engine::NextFrame();
+    }
+}
