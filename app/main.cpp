@@ -16,14 +16,14 @@ namespace {
 void Usage()
 {
     std::fputs(
-        "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo]\n"
+        "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo | --gallery]\n"
         "       homestay --headless --play FILE [--shots DIR] [--frames-per-second N]\n"
         "       homestay --exit-after-first-frame | --run-seconds S\n",
         stderr);
 }
 
 struct Args {
-    bool headless = false, window = false, gl = false, exitAfterFirstFrame = false, demo = false;
+    bool headless = false, window = false, gl = false, exitAfterFirstFrame = false, demo = false, gallery = false;
     std::string play, shots = "shots", data;
     int fps = 60;
     double runSeconds = 0;
@@ -43,6 +43,8 @@ bool Parse(int argc, char** argv, Args& a)
             a.headless = true;
         } else if (k == "--demo") {
             a.demo = true;
+        } else if (k == "--gallery") {
+            a.gallery = true;
         } else if (k == "--window") {
             a.window = true;
         } else if (k == "--exit-after-first-frame") {
@@ -73,6 +75,13 @@ bool Parse(int argc, char** argv, Args& a)
     return true;
 }
 
+void (*SceneFor(const Args& a))(engine::Scene&)
+{
+    if (a.gallery) return BuildGalleryScene;
+    if (a.demo) return BuildDemoScene;
+    return BuildGameScene;
+}
+
 int RunPlay(const Args& a)
 {
     engine::testing::HarnessOptions o;
@@ -80,7 +89,7 @@ int RunPlay(const Args& a)
     o.echoLog = true;
     engine::testing::Harness game(o);
     if (!game.Ok()) return 1;
-    game.Boot(a.demo ? BuildDemoScene : BuildGameScene);
+    game.Boot(SceneFor(a));
     engine::testing::PlayResult r = engine::testing::RunPlayFile(game, a.play, a.shots);
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", r.message.c_str());
@@ -110,7 +119,7 @@ int main(int argc, char** argv)
     if (!app.Init()) return 1;
     {
         engine::Scene::BuildScope scope(app.GetScene());
-        (a.demo ? BuildDemoScene : BuildGameScene)(app.GetScene());
+        SceneFor(a)(app.GetScene());
     }
     return app.Run(a.exitAfterFirstFrame, a.runSeconds);
 }
