@@ -64,7 +64,7 @@ TEST_P(MusicTrack, DecodesAsASeamlessLoopOfTheScoresLengthAtTheHouseLevel)
     std::string scorePath = std::string(HOMESTAY_DATA_DIR) + "/music/" + name + ".score";
 
     std::optional<std::string> text = audio::ReadText(scorePath);
-    if (!text) GTEST_SKIP() << scorePath << " is not written yet";
+    ASSERT_TRUE(text) << scorePath;
     audio::ScoreResult score = audio::ParseScore(*text, scorePath);
     ASSERT_TRUE(score.score) << score.error;
 
