@@ -36,6 +36,7 @@ constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 720;
 constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
 constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this often
+constexpr size_t kAsyncRasterPixels = 256 * 256;   // about 2 ms of SVG rasterising and up
 } // namespace
 
 App::App(AppOptions o) : options(std::move(o)) {}
@@ -48,6 +49,7 @@ App::~App()
     Worker::WaitForBackgroundWork();
     Worker::RunMainThreadQueue();
     TextureCache::Instance().Clear();
+    TextureCache::Instance().SetAsyncFrom(0);
     renderer.reset();
     Fonts::Shutdown();
     AudioMixer::Close();
@@ -87,6 +89,8 @@ bool App::Init()
     if (options.headless) {
         renderer = Renderer::Headless();
     } else {
+        // Big pictures are rasterised on the worker: the first frame shows what is ready.
+        TextureCache::Instance().SetAsyncFrom(kAsyncRasterPixels);
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -217,6 +217,13 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
         entries.erase(it);
         it = entries.end();
     }
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+    if (it == entries.end() && asyncFrom > 0 && IsSvg(name) && size_t(drawW) * size_t(drawH) >= asyncFrom) {
+        lock.unlock();
+        Preload(name, drawW, drawH);
+        return nullptr;
+    }
+#endif
     if (it == entries.end()) {
         entries[key].transient = transient;   // pending: a Preload meanwhile must not start a second load
         std::vector<PictureRoot> from = roots;
@@ -390,6 +397,12 @@ std::optional<Vec2> TextureCache::NaturalSize(std::string_view nameView)
     return size;
 }
 
+void TextureCache::SetAsyncFrom(size_t pixels)
+{
+    std::lock_guard lock(mutex);
+    asyncFrom = pixels;
+}
+
 void TextureCache::SetLimits(size_t budget, double idle)
 {
     std::lock_guard lock(mutex);
@@ -436,6 +449,13 @@ void TextureCache::WaitIdle()
 
 void TextureCache::Clear()
 {
+    {
+        // Queued pictures are not made any more (quitting need not wait for them).
+        std::lock_guard lock(mutex);
+        for (const Job& job : jobs) entries.erase(job.key);
+        jobs.clear();
+        if (working == 0) idle.notify_all();
+    }
     WaitIdle();
     std::lock_guard lock(mutex);
     entries.clear();

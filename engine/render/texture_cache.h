@@ -82,12 +82,17 @@ public:
     // The picture's own size: an SVG's width/height or viewBox, a PNG's pixels.
     std::optional<Vec2> NaturalSize(std::string_view name);
 
+    // From this many raster pixels on (0: never), an SVG Get has not made yet goes to the worker
+    // and returns null until it arrives, so a frame never waits a quarter second for a big
+    // background. The window app turns it on; tests and headless play keep every Get synchronous.
+    void SetAsyncFrom(size_t pixels);
     // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
     void Trim(double now);
     void SetLimits(size_t budgetBytes, double idleSeconds);
     // Blocks until the worker has nothing queued (tests, benchmarks, loading screens).
     void WaitIdle();
-    // Drops every texture, failure and counter (tests). Waits for the worker first.
+    // Drops every texture, failure and counter (tests, quitting). Queued pictures are dropped;
+    // one being made is waited for.
     void Clear();
     TextureCacheStats Stats() const;
 
@@ -132,6 +137,7 @@ private:
     std::thread worker;
     bool stopping = false;
     size_t budgetBytes = 96u << 20;
+    size_t asyncFrom = 0;
     double idleSeconds = 10.0;
     uint64_t trimRound = 1;
     uint64_t rasterised = 0, decoded = 0, released = 0;
