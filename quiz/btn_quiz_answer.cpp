@@ -8,13 +8,10 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
 
-#if __has_include("lessons/prologue.h")
-#include "lessons/prologue.h"
-#define QUIZ_HAS_PROLOGUE 1
-#endif
 
 namespace {
 
@@ -48,11 +45,7 @@ std::string Caption(engine::Dropdown* d)
 
 bool PrologueQuizOn()
 {
-#ifdef QUIZ_HAS_PROLOGUE
     return Prologue::ins && Prologue::ins->progress == Prologue::Progress::quiz;
-#else
-    return false;
-#endif
 }
 
 } // namespace

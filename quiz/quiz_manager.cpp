@@ -12,15 +12,12 @@
 #include "engine/platform/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "lessons/prologue.h"
 #include "services/achievements.h"
 #include "sound/sound_manager.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
 
-#if __has_include("lessons/prologue.h")
-#include "lessons/prologue.h"
-#define QUIZ_HAS_PROLOGUE 1
-#endif
 
 namespace {
 
@@ -382,14 +379,10 @@ bool QuizManager::ReadKanaTables(std::vector<std::string>& hiragana, std::vector
 {
     hiragana.clear();
     yomigana.clear();
-#ifdef QUIZ_HAS_PROLOGUE
     if (!Prologue::ins) return false;
     for (const auto& k : Prologue::ins->aiueo.hiragana_Char) hiragana.push_back(std::string(k));
     for (const auto& k : Prologue::ins->aiueo.yomigana_Char) yomigana.push_back(std::string(k));
     return true;
-#else
-    return false;
-#endif
 }
 
 void QuizManager::Quiz_RandomScript(bool hiraganaQuestion, bool normalQuestion, int questionArrayNum)

@@ -4,14 +4,12 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
 
-#if __has_include("lessons/prologue.h")
-#include "lessons/prologue.h"
-#define QUIZ_HAS_PROLOGUE 1
-#endif
 
 namespace {
 
@@ -42,8 +40,23 @@ void QuizReplay::Btn_QuizReplay()
     gm->isCanTouch = true;
 }
 
+// A replay entry whose chapter has not been built yet would leave the player in an empty
+// replay, so it stays disabled.
+bool QuizReplay::QuizAvailable() const
+{
+    const std::string& name = Object().Name();
+    QuizManager* q = QuizManager::ins;
+    if (!q) return false;
+    if (name == "ChapterOnePanel") return !q->quizHiragana.empty() && q->quizStory.size() > 1;
+    if (name == "ChapterTwoPanel") return bool(q->chapterTwo.OpenCrossWordQuiz);
+    if (name == "ChapterThreePanel") return bool(q->chapterThree.QuizSentence);
+    if (name == "ChapterFourPanel") return bool(q->chapterFour.FinalQuiz);
+    return true;
+}
+
 void QuizReplay::Update()
 {
+    if (auto* button = Object().GetComponent<engine::Button>()) button->interactable = QuizAvailable();
     GameManager* gm = GameManager::ins;
     if (gm && gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero)
         StartTask(QuizReplay_Support());
@@ -60,9 +73,7 @@ engine::Task QuizReplay::QuizReplay_Support()
     engine::Log::Line(select);
     QuizManager* q = QuizManager::ins;
     if (select == "ChapterOnePanel" && q) {
-#ifdef QUIZ_HAS_PROLOGUE
         if (Prologue::ins) Prologue::ins->progress = Prologue::Progress::quiz;
-#endif
         gm->chapter = GameManager::Chapter::one;
         q->Quiz_RandomScript(true, false, 0);
     } else if (select == "ChapterTwoPanel" && q) {

@@ -14,4 +14,7 @@ public:
     // Started every frame while "QuizMain" plays from the title; ends at once until the
     // script is at its last line, then opens the quiz (only the first task to get there).
     engine::Task QuizReplay_Support();
+
+    // The entry's quiz exists in this build (its chapter has filled the quiz manager's link).
+    bool QuizAvailable() const;
 };

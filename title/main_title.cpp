@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
 
@@ -177,6 +178,8 @@ void MainTitle::First_Script()
         gm->progress = GameManager::Progress::title;
         gm->chapter = GameManager::Chapter::zero;
     }
+    // Condition, replay flag, windows, counters, and whatever the celebration left running.
+    if (QuizManager::ins) QuizManager::ins->ResetForTitle();
     SetShown(c.projectNoticeText, true);
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {0, 0};
     for (engine::SceneObject* b : c.chapterBtn) SetShown(b, true);
@@ -227,13 +230,14 @@ void MainTitle::QuizRateCalculate()
     GameManager* gm = GameManager::ins;
     if (!gm) return;
     const std::vector<engine::Label*>& labels = mainTitleController.quizCounterText;
+    const std::vector<int32_t>& totals = QuizManager::ins ? QuizManager::ins->quiz.totalQuestionCount : questionTotals;
     for (size_t i = 0; i + 1 < labels.size(); ++i) {
-        if (i >= gm->saveQuizCorrectCount.size() || i >= questionTotals.size()) {
+        if (i >= gm->saveQuizCorrectCount.size() || i >= totals.size()) {
             engine::Log::Line("MainTitle: no quiz key or total for rate label " + std::to_string(i));
             continue;
         }
         if (!labels[i]) continue;
-        labels[i]->SetText(QuizRateText(engine::Prefs::GetInt(gm->saveQuizCorrectCount[i]), questionTotals[i]));
+        labels[i]->SetText(QuizRateText(engine::Prefs::GetInt(gm->saveQuizCorrectCount[i]), totals[i]));
     }
 }
 

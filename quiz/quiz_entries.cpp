@@ -1,0 +1,100 @@
+#include "quiz/quiz_entries.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/resources.h"
+
+namespace {
+
+std::vector<std::string> SplitFields(std::string_view line)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t bar = line.find('|', start);
+        out.emplace_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        if (bar == std::string_view::npos) break;
+        start = bar + 1;
+    }
+    return out;
+}
+
+std::string Unescape(const std::string& s)
+{
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QuizEntries ParseQuizEntries(std::string_view text, std::string_view path)
+{
+    QuizEntries e;
+    size_t lineNo = 0, pos = 0;
+    auto fault = [&](const std::string& what) {
+        engine::Log::Line(std::string(path) + ":" + std::to_string(lineNo) + ": " + what);
+        ++e.faults;
+    };
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        std::vector<std::string> f = SplitFields(line);
+        for (std::string& s : f) s = Unescape(s);
+        if (f[0] == "hiragana") {
+            if (f.size() != 4) {
+                fault("a hiragana entry needs 4 fields, found " + std::to_string(f.size()));
+                continue;
+            }
+            QuizManager::QuizHiragana h;
+            h.name = f[1];
+            h.questionFront = f[2];
+            h.questionFinish = f[3];
+            e.hiragana.push_back(h);
+        } else if (f[0] == "story") {
+            if (f.size() != 9) {
+                fault("a story entry needs 9 fields (four options), found " + std::to_string(f.size()));
+                continue;
+            }
+            QuizManager::QuizStory s;
+            s.name = f[1];
+            s.questionFront = f[2];
+            s.questionFinish = f[3];
+            s.answer = f[4];
+            s.question.assign(f.begin() + 5, f.end());
+            bool listed = false;
+            for (const std::string& o : s.question) listed = listed || o == s.answer;
+            if (!listed) {
+                fault("the answer \"" + s.answer + "\" is not one of the options");
+                continue;
+            }
+            e.story.push_back(s);
+        } else {
+            fault("unknown entry kind \"" + f[0] + "\"");
+        }
+        if (end == text.size()) break;
+    }
+    return e;
+}
+
+QuizEntries LoadQuizEntries(std::string_view name)
+{
+    const std::string path = "data/quiz/" + std::string(name) + ".txt";
+    std::optional<std::string> text = engine::Resources::ReadText("quiz/" + std::string(name) + ".txt");
+    if (!text) return {};   // Resources has logged the missing file
+    return ParseQuizEntries(*text, path);
+}

@@ -1,0 +1,201 @@
+#include "quiz/quiz_scene.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_builder.h"
+#include "quiz/btn_quiz_answer.h"
+#include "quiz/quiz_entries.h"
+#include "quiz/quiz_manager.h"
+#include "quiz/quiz_replay.h"
+#include "title/main_title.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr Color kInk = Color::Hex(0x3B3340);
+constexpr Color kPaperShade = Color::Hex(0xF3EBDD);
+
+// Both windows take the upper part of the screen, right of stage point 0, so the story's
+// side panel below stays readable during the celebration.
+constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 700;
+
+Button* AddActionButton(SceneObject* parent, const char* name, const char* caption, int size,
+                        std::function<void()> onClick)
+{
+    SceneObject* o = parent->AddChild(name);
+    AddSliced(o, "ui/button.svg", 32);
+    Label* text = AddLabel(o, "Caption", caption, size, Color::White());
+    text->bold = true;
+    text->Object().Transform().Stretch(16, 0, 16, 12);
+    Button* b = o->AddComponent<Button>();
+    b->transition = Transition::PictureSwap;
+    b->normalPicture = "ui/button.svg";
+    b->pressedPicture = "ui/button_pressed.svg";
+    b->disabledPicture = "ui/button_disabled.svg";
+    b->offsetTarget = &text->Object();
+    b->onClick.AddListener(std::move(onClick));
+    return b;
+}
+
+void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
+{
+    SceneObject* w = root->AddChild("NormalQuiz");
+    w->Transform().TopLeft(kWindowX, kWindowY, kWindowW, kWindowH);
+    AddSliced(w, "ui/quiz_window.svg", 120, 140, 120, 40);
+    qm->quiz.normalQuiz_Obj = w;
+
+    Label* title = AddLabel(w, "Title", "", 48, Color::White());
+    title->bold = true;
+    title->wrap = false;
+    title->Object().Transform().TopLeft(140, 0, kWindowW - 280, 120);
+    qm->quiz.titleText = title;
+
+    Label* question = AddLabel(w, "Question", "", 44, kInk);
+    question->Object().Transform().TopLeft(80, 150, kWindowW - 160, 170);
+    qm->quiz.questionText = question;
+
+    const float bw = 620, bh = 140, gap = 60;
+    const float left = (kWindowW - 2 * bw - gap) / 2;
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* b = w->AddChild("AnswerBtn" + std::to_string(i));
+        AddSliced(b, "ui/button.svg", 32);
+        Label* text = AddLabel(b, "Caption", "", 48, Color::White());
+        text->bold = true;
+        text->Object().Transform().Stretch(16, 0, 16, 12);
+        b->Transform().TopLeft(left + float(i % 2) * (bw + gap), 340 + float(i / 2) * (bh + 24), bw, bh);
+        Button* button = b->AddComponent<Button>();
+        button->transition = Transition::PictureSwap;
+        button->normalPicture = "ui/button.svg";
+        button->pressedPicture = "ui/button_pressed.svg";
+        button->disabledPicture = "ui/button_disabled.svg";
+        button->offsetTarget = &text->Object();
+        Btn_QuizAnswer* answer = b->AddComponent<Btn_QuizAnswer>();
+        button->onClick.AddListener([answer] { answer->Btn_CheckAnswer(); });
+        qm->quiz.answerText.push_back(text);
+    }
+
+    Button* skip = AddActionButton(w, "SkipBtn", "건너뛰기", 32, [] {
+        if (QuizManager::ins) QuizManager::ins->Btn_SkipChapterTwoNormalQuiz();
+    });
+    skip->Object().Transform().TopLeft(kWindowW - 260, 16, 220, 88);
+    skip->Object().SetActive(false);
+    qm->chapterTwoSkipBtn = &skip->Object();
+    w->SetActive(false);
+}
+
+void BuildExplain(SceneObject* root, QuizManager* qm)
+{
+    SceneObject* w = root->AddChild("Explain");
+    w->Transform().TopLeft(kWindowX, kWindowY, kWindowW, kWindowH);
+    AddSliced(w, "ui/explain_window.svg", 96, 120, 40, 40);
+    qm->quiz.explain_Obj = w;
+
+    // Child order matters: child 3 carries the right or wrong picture.
+    Label* heading = AddLabel(w, "Title", "해설", 44, kInk, TextAnchor::MiddleLeft);   // 0
+    heading->bold = true;
+    heading->Object().Transform().TopLeft(110, 0, 800, 100);
+
+    Label* text = AddLabel(w, "Text", "", 34, kInk, TextAnchor::UpperLeft);   // 1
+    text->Object().Transform().TopLeft(620, 130, kWindowW - 680, 430);
+    qm->quiz.explainText = text;
+
+    SceneObject* pic = w->AddChild("Picture");   // 2
+    pic->Transform().TopLeft(60, 150, 520, 292);
+    Image* picture = AddImage(pic, "", kPaperShade);
+    picture->raycastTarget = false;
+    qm->quiz.explainImage = picture;
+
+    SceneObject* result = w->AddChild("Result");   // 3
+    result->Transform().TopLeft(60 + 260 - 120, 150 + 146 - 120, 240, 240);
+    AddImage(result, "ui/right_o.svg")->raycastTarget = false;
+    qm->quiz.resultSprites = {"ui/wrong_x.svg", "ui/right_o.svg"};
+
+    Button* next = AddActionButton(w, "NextBtn", "다음", 44, [] {
+        if (QuizManager::ins) QuizManager::ins->Btn_QuizNext();
+    });
+    next->Object().Transform().TopLeft(kWindowW - 420, kWindowH - 150, 340, 104);
+    w->SetActive(false);
+}
+
+void BuildCompleteTitle(SceneObject* root, QuizManager* qm)
+{
+    SceneObject* t = root->AddChild("QuizCompleteTitle");
+    t->Transform().TopLeft(kWindowX + (kWindowW - 1000) / 2, 200, 1000, 260);
+    AddSliced(t, "ui/nameplate.svg", 30)->raycastTarget = false;
+    Label* main = AddLabel(t, "Label", "퀴즈 완료!", 88, Color::White());
+    main->bold = true;
+    main->Object().Transform().TopLeft(0, 30, 1000, 130);
+    Label* sub = AddLabel(t, "Sub", "クイズクリア！", 44, Color::White());
+    sub->Object().Transform().TopLeft(0, 160, 1000, 70);
+    qm->quiz.quizCompleteTitle_Obj = t;
+}
+
+// One replay entry per chapter, beside its chapter card on the select.
+void BuildReplayEntries(Scene& scene)
+{
+    SceneObject* top = scene.FindPath("MainTitleManager");
+    MainTitle* title = top ? top->GetComponent<MainTitle>() : nullptr;
+    SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
+    if (!select) {
+        Log::Line("BuildQuizScene: no chapter select for the quiz replay entries");
+        return;
+    }
+    SceneObject* column = select->AddChild("Replay");
+    column->Transform().TopLeft(1010, 300, 330, 600);
+    const char* names[] = {"ChapterOnePanel", "ChapterTwoPanel", "ChapterThreePanel", "ChapterFourPanel"};
+    for (int i = 0; i < 4; ++i) {
+        SceneObject* entry = column->AddChild(names[i]);
+        QuizReplay* replay = entry->AddComponent<QuizReplay>();
+        AddSliced(entry, "ui/button.svg", 32);
+        Label* text = AddLabel(entry, "Caption", "퀴즈 다시 풀기", 36, Color::White());
+        text->bold = true;
+        text->Object().Transform().Stretch(12, 0, 12, 12);
+        entry->Transform().TopLeft(0, float(i) * 150 + 14, 330, 122);
+        Button* b = entry->AddComponent<Button>();
+        b->transition = Transition::PictureSwap;
+        b->normalPicture = "ui/button.svg";
+        b->pressedPicture = "ui/button_pressed.svg";
+        b->disabledPicture = "ui/button_disabled.svg";
+        b->offsetTarget = &text->Object();
+        b->onClick.AddListener([replay] { replay->Btn_QuizReplay(); });
+    }
+}
+
+} // namespace
+
+void BuildQuizScene(Scene& scene)
+{
+    Scene::BuildScope scope(scene);
+    SceneObject* root = scene.CreateObject("QuizManager");
+    root->Transform().Stretch();
+    QuizManager* qm = root->AddComponent<QuizManager>();
+
+    qm->fireworkYellowParticle = Scene::FindTemplate("fireworkYellowParticle");
+    if (!qm->fireworkYellowParticle) Log::Line("BuildQuizScene: no \"fireworkYellowParticle\" template");
+
+    BuildNormalQuiz(root, qm);
+    BuildExplain(root, qm);
+    BuildCompleteTitle(root, qm);
+    SceneObject* fireworks = root->AddChild("Fireworks");
+    fireworks->Transform().Stretch();
+    qm->fireworkLayer = fireworks;
+
+    // Chapter one has 4 questions, the crossword 14 clues, chapter three's sentence quiz 5,
+    // chapter four is answered freely; element 4 is the sentence quiz's length.
+    qm->quiz.totalQuestionCount = {4, 14, 5, 0, 5};
+    qm->quiz.questionCount = {4, 1, 14, 1, 5, 1};
+
+    QuizEntries entries = LoadQuizEntries("chapter_one");
+    qm->quizHiragana = entries.hiragana;
+    qm->quizStory = entries.story;
+
+    BuildReplayEntries(scene);
+}
