@@ -82,6 +82,38 @@ void IdleFrame(benchmark::State& state)
 }
 BENCHMARK(IdleFrame)->Unit(benchmark::kMillisecond);
 
+// The text panel fading (its tint changes every frame): the composed panel is tinted again each
+// frame, the cost a fade pays on top of a still frame.
+void PanelFadeFrame(benchmark::State& state)
+{
+    StoryScreen screen(2);
+    Image* panel = screen.scene.FindPath("TextPanel")->GetComponent<Image>();
+    int alpha = 0;
+    for (auto _ : state) {
+        alpha = (alpha + 7) % 256;
+        panel->color = Color::Hex(0xFFF8EE, uint8_t(alpha));
+        benchmark::DoNotOptimize(screen.renderer->DrawScene(screen.scene));
+    }
+}
+BENCHMARK(PanelFadeFrame)->Unit(benchmark::kMillisecond);
+
+// A full-screen picture zooming in (its size changes every frame): rasterised in size steps.
+void ZoomingPictureFrame(benchmark::State& state)
+{
+    StoryScreen screen(1);
+    SceneObject* bg = screen.scene.FindPath("Background");
+    const TextureCacheStats before = TextureCache::Instance().Stats();
+    int frame = 0;
+    for (auto _ : state) {
+        float grow = float(frame++ % 120) * 4.0f;   // 1920 to 2396 wide, then again
+        bg->Transform().TopLeft(-grow / 2, -grow * 0.28125f, 1920 + grow, 1080 + grow * 0.5625f);
+        benchmark::DoNotOptimize(screen.renderer->DrawScene(screen.scene));
+    }
+    state.counters["rasters/frame"] =
+        double(TextureCache::Instance().Stats().rasterised - before.rasterised) / double(frame);
+}
+BENCHMARK(ZoomingPictureFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
+
 void RasteriseFullScreenSvg(benchmark::State& state)
 {
     Log::SetEcho(false);

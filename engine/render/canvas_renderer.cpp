@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -121,8 +122,11 @@ void CanvasRenderer::DrawArea(const Rect& area)
             if (!texture && quads && FillQuads(v, count)) {
                 // drawn as rectangles
             } else {
-                SDL_RenderGeometry(renderer, texture, verts + first.first, int(count),
-                                   quads ? indices.data() : nullptr, quads ? int(indices.size()) : 0);
+                const SDL_Vertex* from = verts + first.first;
+                if (texture && quads && ClipQuadsToCanvas(v, count))
+                    from = reinterpret_cast<const SDL_Vertex*>(clipped.data());
+                SDL_RenderGeometry(renderer, texture, from, int(count), quads ? indices.data() : nullptr,
+                                   quads ? int(indices.size()) : 0);
             }
             ++stats.batches;
             stats.itemsDrawn += end - i;
@@ -155,6 +159,48 @@ bool CanvasRenderer::FillQuads(const Vertex* v, size_t count)
         SDL_Rect px{l, t, r - l, b - t};
         SDL_SetRenderDrawColor(renderer, q[0].color.r, q[0].color.g, q[0].color.b, q[0].color.a);
         SDL_RenderFillRect(renderer, &px);
+    }
+    return true;
+}
+
+bool CanvasRenderer::ClipQuadsToCanvas(const Vertex* v, size_t count)
+{
+    // SDL's software renderer scales a copy that reaches past the canvas through a temporary
+    // surface the size of the whole copy (a zooming background: a 2400x1350 allocation, stretch
+    // and blit each frame). Cut such quads at the canvas edge, texture coordinates with them; the
+    // cut is the same every frame, so partial redraws sample the picture as full ones do.
+    const float W = float(kCanvasWidth), H = float(kCanvasHeight);
+    auto outside = [&](const Vertex* q) {
+        return q[0].position.x < 0 || q[0].position.y < 0 || q[2].position.x > W || q[2].position.y > H;
+    };
+    bool any = false;
+    for (size_t i = 0; i < count && !any; i += 6) any = outside(v + i);
+    if (!any) return false;
+    clipped.assign(v, v + count);
+    for (size_t i = 0; i < count; i += 6) {
+        Vertex* q = clipped.data() + i;
+        Vertex &tl = q[0], &tr = q[1], &br = q[2], &bl = q[4];
+        bool aligned = tl.position.y == tr.position.y && tr.position.x == br.position.x &&
+                       br.position.y == bl.position.y && bl.position.x == tl.position.x &&
+                       tl.position.x < tr.position.x && tl.position.y < bl.position.y && tl.uv.y == tr.uv.y &&
+                       tr.uv.x == br.uv.x && br.uv.y == bl.uv.y && bl.uv.x == tl.uv.x;
+        if (!aligned || !outside(q)) continue;
+        float x0 = tl.position.x, y0 = tl.position.y, x1 = br.position.x, y1 = br.position.y;
+        float u0 = tl.uv.x, v0 = tl.uv.y, u1 = br.uv.x, v1 = br.uv.y;
+        float l = std::max(x0, 0.0f), t = std::max(y0, 0.0f), r = std::min(x1, W), b = std::min(y1, H);
+        if (r <= l || b <= t) continue;   // wholly off the canvas: SDL skips it
+        float ul = u0 + (u1 - u0) * (l - x0) / (x1 - x0), ur = u0 + (u1 - u0) * (r - x0) / (x1 - x0);
+        float vt = v0 + (v1 - v0) * (t - y0) / (y1 - y0), vb = v0 + (v1 - v0) * (b - y0) / (y1 - y0);
+        tl.position = {l, t};
+        tl.uv = {ul, vt};
+        tr.position = {r, t};
+        tr.uv = {ur, vt};
+        br.position = {r, b};
+        br.uv = {ur, vb};
+        bl.position = {l, b};
+        bl.uv = {ul, vb};
+        q[3] = br;
+        q[5] = tl;
     }
     return true;
 }

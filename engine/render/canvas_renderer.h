@@ -44,11 +44,15 @@ private:
     // Fills count vertices of quads (already found by IndexQuads) as rectangles when every one is
     // axis-aligned and of one colour; false (nothing drawn) otherwise.
     bool FillQuads(const Vertex* v, size_t count);
+    // Copies count vertices of textured quads into `clipped` with the axis-aligned ones that
+    // reach past the canvas cut at its edge; false (use v as is) when none does.
+    bool ClipQuadsToCanvas(const Vertex* v, size_t count);
 
     SDL_Renderer* renderer = nullptr;
     DrawList current, previous;
     std::vector<Rect> lastRects;
     std::vector<int> indices;
+    std::vector<Vertex> clipped;
     Rect lastDirty{};
     bool fullRedraw = true;
 };

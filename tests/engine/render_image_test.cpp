@@ -172,6 +172,24 @@ TEST_F(ImageTest, UvRectShowsPartOfThePictureAtFullResolution)
     EXPECT_EQ(t->Width(), 30);
 }
 
+TEST_F(ImageTest, PictureReachingPastTheCanvasShowsTheRightPartOfIt)
+{
+    // 30x30 stretched to 400x200 with its top-left 100x50 px off the canvas, and one hanging
+    // off the bottom-right corner: the cut at the edge keeps each point on the same picture spot.
+    Picture({-100, -50, 400, 200}, "nine.svg");
+    Picture({1720, 980, 400, 200}, "nine.svg");
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ExpectPixels(*renderer, {
+        {2, 2, kRed, "top-left corner part, first visible pixels"},
+        {150, 60, kBlue, "centre"},
+        {200, 20, kGreen, "top edge"},
+        {280, 140, kRed, "bottom-right corner part"},
+        {310, 100, Color::Black(), "past the picture"},
+        {1780, 1040, kRed, "second picture's top-left corner"},
+        {1900, 1070, kBlue, "second picture's centre"},
+    });
+}
+
 TEST_F(ImageTest, TintMultipliesThePictureAndTheGroupAlpha)
 {
     SceneObject* group = scene.CreateObject("Group");
