@@ -214,7 +214,9 @@ void SoundManager::OptionPanelKeyFuntion()
     OptionManager* om = OptionManager::ins;
     if (!gm || !om) return;
 
-    if (gm->progress == GameManager::Progress::play)
+    // A quiz and a replay are left through the same "back to title" as a story.
+    if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quiz ||
+        gm->progress == GameManager::Progress::quizReplay)
         OptionBtnPattern(true, true, false);
     else if (gm->progress == GameManager::Progress::title)
         OptionBtnPattern(false, true, true);
@@ -224,7 +226,8 @@ void SoundManager::OptionPanelKeyFuntion()
     if (title && title->isMoveing) return;
 
     engine::SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
-    if (!Shown(select)) {
+    // The quiz replay moves the select aside but leaves it shown: it is open only on the title.
+    if (!Shown(select) || gm->progress != GameManager::Progress::title) {
         if (Shown(om->option.mainObj) && Shown(om->exit.mainObj))
             SetShown(om->exit.mainObj, false);
         else if (om->option.mainObj)

@@ -1,0 +1,341 @@
+// Chapter one's question generation and the answer check, on the real quiz window.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/platform/prefs.h"
+#include "engine/ui/dropdown.h"
+#include "quiz/btn_quiz_answer.h"
+#include "quiz/quiz_entries.h"
+#include "quiz_fixture.h"
+
+using quiztest::QuizGame;
+
+namespace {
+
+std::string ReadingOf(const std::string& kana)
+{
+    const Prologue::Aiueo& a = Prologue::ins->aiueo;
+    for (size_t i = 0; i < a.hiragana_Char.size(); ++i)
+        if (a.hiragana_Char[i] == kana) return a.yomigana_Char[i];
+    return "?";
+}
+
+} // namespace
+
+TEST_F(QuizGame, ReadingQuestionDrawsFourDifferentKanaWithFourDifferentNonBlankReadings)
+{
+    std::set<std::string> asked;
+    for (uint64_t seed = 0; seed < 300; ++seed) {
+        engine::Random::Seed(seed);
+        OpenChapterOneQuiz();
+        std::set<std::string> readings;
+        std::set<int> kana;
+        for (int i = 0; i < 4; ++i) {
+            const std::string r = Answer(i);
+            EXPECT_NE(r.find_first_not_of(' '), std::string::npos) << "seed " << seed << ": blank label " << i;
+            readings.insert(r);
+            kana.insert(Q().quizHiragana[0].answerNumArray[size_t(i)]);
+        }
+        ASSERT_EQ(readings.size(), 4u) << "seed " << seed << ": two labels show the same reading";
+        ASSERT_EQ(kana.size(), 4u) << "seed " << seed;
+        // The asked kana's reading stands on label questionInt[3].
+        const std::string& main = Q().quizHiragana[0].questionMain;
+        EXPECT_EQ(Answer(Q().quiz.questionInt[3]), ReadingOf(main)) << "seed " << seed;
+        EXPECT_EQ(Prologue::ins->aiueo.hiragana_Char[size_t(Q().quiz.answerInt)], main);
+        std::vector<int32_t> order = Q().quiz.questionInt;
+        std::sort(order.begin(), order.end());
+        EXPECT_EQ(order, (std::vector<int32_t>{0, 1, 2, 3})) << "label order is a permutation";
+        asked.insert(main);
+    }
+    EXPECT_EQ(asked.count("ゐ"), 0u);
+    EXPECT_EQ(asked.count("ゑ"), 0u);
+    EXPECT_GT(asked.size(), 35u) << "the asked kana should spread over the table";
+}
+
+TEST_F(QuizGame, SameSeedBuildsTheSameQuestion)
+{
+    engine::Random::Seed(42);
+    OpenChapterOneQuiz();
+    std::vector<std::string> first;
+    for (int i = 0; i < 4; ++i) first.push_back(Answer(i));
+    const std::string main = Q().quizHiragana[0].questionMain;
+    engine::Random::Seed(42);
+    OpenChapterOneQuiz();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Answer(i), first[size_t(i)]);
+    EXPECT_EQ(Q().quizHiragana[0].questionMain, main);
+}
+
+struct BuildCase {
+    bool hiragana, normal;
+    int arrayNum, current;
+    const char* title;            // expected title; null: unchanged
+    QuizManager::Condition condition;
+    int currentAfter;
+};
+
+class QuestionBuild : public QuizGame, public ::testing::WithParamInterface<BuildCase> {};
+
+TEST_P(QuestionBuild, WritesTitleConditionAndCounter)
+{
+    const BuildCase& c = GetParam();
+    Q().quiz.titleText->SetText("old");
+    Q().condition = QuizManager::Condition::none;
+    Q().quiz.questionCount[0] = 4;
+    Q().quiz.questionCount[1] = c.current;
+    Q().Quiz_RandomScript(c.hiragana, c.normal, c.arrayNum);
+    EXPECT_TRUE(Q().quiz.normalQuiz_Obj->ActiveSelf()) << "the window shows for every combination";
+    EXPECT_EQ(Q().quiz.titleText->Text(), c.title ? c.title : "old");
+    EXPECT_EQ(Q().condition, c.condition);
+    EXPECT_EQ(Q().quiz.questionCount[1], c.currentAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, QuestionBuild, ::testing::Values(
+    BuildCase{true, false, 0, 1, "제 1 강 [ 글자 발음 맞추기 ] 1 / 4", QuizManager::Condition::hiragana, 1},
+    BuildCase{true, false, 1, 2, "제 1 강 [ 글자 발음 맞추기 ] 2 / 4", QuizManager::Condition::hiragana, 2},
+    BuildCase{true, false, 0, 0, "제 1 강 [ 글자 발음 맞추기 ] 1 / 4", QuizManager::Condition::hiragana, 1},  // 0 reads as 1
+    BuildCase{false, true, 0, 3, "제 1 강 [ 스토리 이해 문제 ] 3 / 4", QuizManager::Condition::story, 3},
+    BuildCase{false, true, 1, 4, "제 1 강 [ 스토리 이해 문제 ] 4 / 4", QuizManager::Condition::story, 4},
+    BuildCase{false, true, 0, 0, "제 1 강 [ 스토리 이해 문제 ] 0 / 4", QuizManager::Condition::story, 0},  // no correction
+    BuildCase{true, true, 0, 2, nullptr, QuizManager::Condition::none, 2},
+    BuildCase{false, false, 0, 2, nullptr, QuizManager::Condition::none, 2}));
+
+TEST_F(QuizGame, ReadingQuestionTextWrapsTheKana)
+{
+    OpenChapterOneQuiz();
+    const QuizManager::QuizHiragana& h = Q().quizHiragana[0];
+    EXPECT_EQ(Q().quiz.questionText->Text(), h.questionFront + h.questionMain + h.questionFinish);
+    EXPECT_EQ(Q().quiz.questionText->Text(), "다음 글자는 어떻게 읽을까요?\n「 " + h.questionMain + " 」");
+}
+
+TEST_F(QuizGame, StoryOptionsCoverEveryOrderAndEachAppearsOnce)
+{
+    for (int k = 0; k < 2; ++k) {
+        const QuizManager::QuizStory& s = Q().quizStory[size_t(k)];
+        std::set<std::vector<std::string>> orders;
+        for (uint64_t seed = 0; seed < 600; ++seed) {
+            engine::Random::Seed(seed);
+            Q().Quiz_RandomScript(false, true, k);
+            std::vector<std::string> shown;
+            for (int i = 0; i < 4; ++i) shown.push_back(Answer(i));
+            std::vector<std::string> sorted = shown, options = s.question;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(options.begin(), options.end());
+            ASSERT_EQ(sorted, options) << "story " << k << " seed " << seed;
+            orders.insert(shown);
+        }
+        EXPECT_EQ(orders.size(), 24u) << "story " << k << ": every order of four options appears";
+        EXPECT_EQ(Q().quiz.questionText->Text(), s.questionFront + "  " + s.questionFinish);
+    }
+}
+
+TEST(QuizEntries, ShippedEntriesFitTheFixedExplanations)
+{
+    QuizEntries e = LoadQuizEntries("chapter_one");
+    EXPECT_EQ(e.faults, 0);
+    ASSERT_EQ(e.hiragana.size(), 1u);
+    ASSERT_EQ(e.story.size(), 2u);
+    EXPECT_EQ(e.story[0].answer, "畳");       // read たたみ, [타타미]
+    EXPECT_EQ(e.story[1].answer, "優しい");   // read やさしい, 야사시이
+    for (const auto& s : e.story) EXPECT_EQ(s.question.size(), 4u);
+    // The explanation of question 1 warns about 易しい: it must be one of the options.
+    EXPECT_NE(std::find(e.story[1].question.begin(), e.story[1].question.end(), "易しい"), e.story[1].question.end());
+}
+
+TEST(QuizEntries, BadLinesAreLoggedWithFileAndLineAndSkipped)
+{
+    engine::Log::Capture logs;
+    QuizEntries e = ParseQuizEntries("# note\nstory|a|b|c|X|A|B|C|D\nhiragana|only|three\nriddle|x\n"
+                                     "story|n|f|g|B|A|B|C|D\n",
+                                     "data/quiz/test.txt");
+    EXPECT_EQ(e.faults, 3);
+    EXPECT_EQ(e.story.size(), 1u);
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:2:"));
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:3:"));
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:4:"));
+}
+
+// ---- answer check --------------------------------------------------------------------------
+
+struct CheckCase {
+    int question;      // 1, 2 reading; 3, 4 story
+    bool right;
+    int counted;       // correctCount[0] and the stored key after the answer
+};
+
+class AnswerCheck : public QuizGame, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(AnswerCheck, JudgesExplainsCountsAndStoresAtOnce)
+{
+    const CheckCase& c = GetParam();
+    OpenChapterOneQuiz();
+    // Walk to the question without answering: the next step builds it.
+    for (int q = 1; q < c.question; ++q) Q().QuizNext_Support_ChapterOne();
+    ASSERT_EQ(Q().quiz.questionCount[1], c.question);
+    const int label = c.right ? RightLabel() : WrongLabel();
+    const std::string shown = Answer(label);
+    const std::string main = Q().quizHiragana[0].questionMain;
+    ASSERT_TRUE(game.Tap(AnswerPath(label))) << game.LastError();
+    game.RunFrames(1);
+
+    EXPECT_TRUE(Q().quiz.explain_Obj->ActiveSelf());
+    EXPECT_EQ(ResultPicture(), c.right ? "ui/right_o.svg" : "ui/wrong_x.svg");
+    EXPECT_EQ(Q().quiz.correctCount[0], c.counted);
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), c.counted);
+    const std::string text = Q().quiz.explainText->Text();
+    const std::string picture = Q().quiz.explainImage->picture;
+    if (c.question <= 2) {
+        EXPECT_EQ(text, main + "의 글자는 [ " + ReadingOf(main) + " ] 라고 읽습니다.");
+        EXPECT_EQ(picture, "");
+    } else if (c.question == 3) {
+        EXPECT_EQ(text, "한자 능력을 알아보는 문제.\n지금은 모르는 게 당연한 것이니 틀려도 안심해주세요.\n정답은 畳 (다타미) "
+                        "라고 쓰고 [타타미] 라고 읽습니다.\n주인공이 처음 히요리집의 거실로 들어왔을 때 언급된 내용입니다");
+        EXPECT_EQ(picture, G().backgroundSprite[2]);
+    } else {
+        EXPECT_EQ(text, "정답은 優しい(야사시이) \n이 장소에 있었던 이야기 기억나시나요?\n주인공이 처음 홈스테이하는 장소로 "
+                        "이동하는 도중에 생긴 에피소드입니다.\n같은 발음인 易しい에 주의를!");
+        EXPECT_EQ(picture, G().backgroundSprite[1]);
+    }
+    (void)shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(ChapterOne, AnswerCheck, ::testing::Values(
+    CheckCase{1, true, 1}, CheckCase{1, false, 0}, CheckCase{2, true, 1},
+    CheckCase{3, true, 1}, CheckCase{3, false, 0}, CheckCase{4, true, 1}, CheckCase{4, false, 0}));
+
+TEST_F(QuizGame, ReadingOShowsTheSameAnswerForBothKana)
+{
+    // お and を share 오: the explanation names 오 for either.
+    OpenChapterOneQuiz();
+    for (const char* kana : {"お", "を"}) {
+        Q().quizHiragana[0].questionMain = kana;
+        Q().quiz.answerText[0]->SetText("오");
+        Q().quiz.explain_Obj->SetActive(false);
+        auto* btn = Q().quiz.normalQuiz_Obj->FindPath("AnswerBtn0")->GetComponent<Btn_QuizAnswer>();
+        btn->Btn_CheckAnswer();
+        EXPECT_TRUE(btn->isCorrect) << kana;
+        EXPECT_EQ(Q().quiz.explainText->Text(), std::string(kana) + "의 글자는 [ 오 ] 라고 읽습니다.");
+    }
+}
+
+struct ConditionCase {
+    QuizManager::Condition condition;
+    bool correct;
+    int slot;           // -1: nothing counted
+    const char* key;
+};
+
+class ExplainCount : public QuizGame, public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(ExplainCount, CountsByConditionAndShowsThePicture)
+{
+    const ConditionCase& c = GetParam();
+    Q().condition = c.condition;
+    Q().ExplainWindow(c.correct);
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(Q().quiz.correctCount[size_t(s)], s == c.slot ? 1 : 0) << "slot " << s;
+        EXPECT_EQ(engine::Prefs::GetInt(G().saveQuizCorrectCount[size_t(s)]), s == c.slot ? 1 : 0) << "slot " << s;
+    }
+    EXPECT_EQ(ResultPicture(), c.correct ? "ui/right_o.svg" : "ui/wrong_x.svg");
+    EXPECT_TRUE(Q().quiz.explain_Obj->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Conditions, ExplainCount, ::testing::Values(
+    ConditionCase{QuizManager::Condition::hiragana, true, 0, "ChapterOneQuiz"},
+    ConditionCase{QuizManager::Condition::story, true, 0, "ChapterOneQuiz"},
+    ConditionCase{QuizManager::Condition::crossword, true, 1, "ChapterTwoQuiz"},
+    ConditionCase{QuizManager::Condition::sentence, true, 2, "ChapterThreeQuiz"},
+    ConditionCase{QuizManager::Condition::none, true, -1, ""},
+    ConditionCase{QuizManager::Condition::katakana, true, -1, ""},
+    ConditionCase{QuizManager::Condition::hiragana, false, -1, ""},
+    ConditionCase{QuizManager::Condition::none, false, -1, ""}));
+
+TEST_F(QuizGame, AnswerTappedTwiceIsJudgedOnce)
+{
+    OpenChapterOneQuiz();
+    engine::Button* right = AnswerButton(RightLabel());
+    // Twice in one frame, then again on the next frame (the explanation covers the buttons,
+    // so the later presses come from code, as a fast double tap would).
+    EXPECT_TRUE(right->Press());
+    right->Press();
+    game.RunFrames(1);
+    right->Press();
+    AnswerButton(WrongLabel())->Press();
+    game.RunFrames(1);
+    EXPECT_EQ(Q().quiz.correctCount[0], 1);
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), 1);
+    EXPECT_EQ(ResultPicture(), "ui/right_o.svg") << "a later tap must not change the verdict";
+    // The next question takes answers again.
+    ASSERT_TRUE(game.Tap("QuizManager/Explain/NextBtn")) << game.LastError();
+    game.RunFrames(1);
+    EXPECT_EQ(Q().quiz.questionCount[1], 2);
+    EXPECT_TRUE(AnswerButton(RightLabel())->Press());
+    EXPECT_EQ(Q().quiz.correctCount[0], 2);
+}
+
+TEST_F(QuizGame, ChapterTwoNormalQuizJudgesFromItsListsAndKeepsChapterOneResult)
+{
+    engine::Prefs::SetInt("ChapterOneQuiz", 3);
+    int32_t chapterCondition = QuizManager::kChapterConditionNormalQuiz;
+    std::vector<std::string> mainQuestion{"Q1", "Q2", "Q3", "Q4"};
+    std::vector<std::string> options{"a,b,c,d", "e,f,g,h", "i,j,k,l", "m,n,o,p"};
+    std::vector<std::string> answers{"b", "e", "k", "p"};
+    std::vector<std::string> explains{"x1", "x2", "x3", "x4"};
+    int32_t counter = 0;
+    Q().chapterTwo.condition = [&] { return chapterCondition; };
+    Q().chapterTwo.MainQuestion = &mainQuestion;
+    Q().chapterTwo.question = &options;
+    Q().chapterTwo.answer = &answers;
+    Q().chapterTwo.explain = &explains;
+    Q().chapterTwo.questionAnswerCounter = &counter;
+    G().chapter = GameManager::Chapter::two;
+    Q().condition = QuizManager::Condition::story;
+    Q().quiz.normalQuiz_Obj->SetActive(true);
+    Q().Btn_QuizNext();
+    EXPECT_EQ(Q().quiz.titleText->Text(), "제2장 문제 1 / 4");
+    EXPECT_EQ(Answer(1), "b");
+    game.RunFrames(1);
+    EXPECT_TRUE(Q().chapterTwoSkipBtn->ActiveSelf());
+    AnswerButton(1)->Press();
+    AnswerButton(1)->Press();   // judged once: the counter moves on once
+    EXPECT_EQ(counter, 1);
+    EXPECT_EQ(ResultPicture(), "ui/right_o.svg");
+    EXPECT_EQ(Q().quiz.explainText->Text(), "x1");
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), 3) << "the normal quiz must not overwrite chapter one";
+    Q().chapterTwo = {};
+}
+
+TEST_F(QuizGame, SentenceQuizComparesBothDropDownCaptions)
+{
+    engine::Scene& scene = game.GetScene();
+    auto makeDropdown = [&scene](const char* name, const char* caption) {
+        engine::Scene::BuildScope scope(scene);
+        engine::SceneObject* o = scene.CreateObject(name);
+        auto* d = o->AddComponent<engine::Dropdown>();
+        engine::SceneObject* cap = o->AddChild("Caption");
+        d->captionText = cap->AddComponent<engine::Label>();
+        d->captionText->SetText(caption);
+        return d;
+    };
+    Q().quizChapterThree.firstDropdown = makeDropdown("First", "ここ");
+    Q().quizChapterThree.secondDropdown = makeDropdown("Second", "本");
+    std::string answer = "ここ,本", given;
+    Q().chapterThree.condition = [] { return QuizManager::kChapterConditionQuiz; };
+    Q().chapterThree.quizPlaceAnswerString = &answer;
+    Q().chapterThree.quizPlaceQuestionString = &given;
+    Q().condition = QuizManager::Condition::sentence;
+    auto* check = Q().quiz.normalQuiz_Obj->FindPath("AnswerBtn0")->GetComponent<Btn_QuizAnswer>();
+    for (const char* second : {"本", "机"}) {
+        Q().quiz.explain_Obj->SetActive(false);
+        Q().quizChapterThree.secondDropdown->captionText->SetText(second);
+        check->Btn_CheckAnswer();
+        EXPECT_EQ(check->isCorrect, std::string(second) == "本") << second;
+        EXPECT_EQ(given, std::string("ここ,") + second);
+        EXPECT_NE(Q().quiz.explainText->Text().find("<color=red>ここ = 여기</color>"), std::string::npos);
+    }
+    EXPECT_EQ(Q().quiz.correctCount[2], 1);
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterThreeQuiz"), 1);
+    Q().chapterThree = {};
+}
