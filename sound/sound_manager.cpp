@@ -214,9 +214,8 @@ void SoundManager::OptionPanelKeyFuntion()
     OptionManager* om = OptionManager::ins;
     if (!gm || !om) return;
 
-    // A quiz and a replay are left through the same "back to title" as a story.
-    if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quiz ||
-        gm->progress == GameManager::Progress::quizReplay)
+    // A replayed quiz is left through the same "back to title" as a story.
+    if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quizReplay)
         OptionBtnPattern(true, true, false);
     else if (gm->progress == GameManager::Progress::title)
         OptionBtnPattern(false, true, true);
@@ -226,8 +225,10 @@ void SoundManager::OptionPanelKeyFuntion()
     if (title && title->isMoveing) return;
 
     engine::SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
-    // The quiz replay moves the select aside but leaves it shown: it is open only on the title.
-    if (!Shown(select) || gm->progress != GameManager::Progress::title) {
+    // The quiz replay moves the select aside but leaves it shown: during a replay it is not open.
+    const bool replaying = gm->progress == GameManager::Progress::quizReplay ||
+                           (gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero);
+    if (!Shown(select) || replaying) {
         if (Shown(om->option.mainObj) && Shown(om->exit.mainObj))
             SetShown(om->exit.mainObj, false);
         else if (om->option.mainObj)
