@@ -2,6 +2,7 @@
 
 #include "effects/effects_scene.h"
 #include "engine/core/scene.h"
+#include "lessons/lessons_scene.h"
 #include "quiz/quiz_scene.h"
 #include "services/services_scene.h"
 #include "sound/sound_scene.h"
@@ -13,6 +14,7 @@ void BuildGameScene(engine::Scene& scene)
     // Templates first: later builders clone ruby labels and fireworks.
     BuildEffectsScene(scene);
     BuildStoryScene(scene);
+    BuildLessonsScene(scene);
     BuildTitleScene(scene);
     BuildQuizScene(scene);
     // The full-screen overlay covers the stage and the title; the dialogs stay above it.

@@ -25,6 +25,15 @@
 #include "sound/sound_manager.h"
 #define HOMESTAY_HAS_SOUND 1
 #endif
+#if __has_include("lessons/prologue.h")
+#include "lessons/prologue.h"
+#define HOMESTAY_HAS_PROLOGUE 1
+#endif
+#if __has_include("quiz/quiz_manager.h")
+#include "engine/ui/button.h"
+#include "quiz/quiz_manager.h"
+#define HOMESTAY_HAS_QUIZ 1
+#endif
 #if __has_include("sound/option_manager.h")
 #include "sound/option_manager.h"
 #define HOMESTAY_HAS_OPTION 1
@@ -56,6 +65,36 @@ std::vector<std::string> Codepoints(const std::string& text)
         i += n;
     }
     return out;
+}
+
+// The kana buttons that a reading's typing locks (every one a tap has registered).
+void SetKanaButtons(bool on)
+{
+#ifdef HOMESTAY_HAS_QUIZ
+    if (QuizManager* qm = QuizManager::ins)
+        for (engine::SceneObject* o : qm->quiz.alphabetBtn)
+            if (auto* b = o ? o->GetComponent<engine::Button>() : nullptr) b->interactable = on;
+#else
+    (void)on;
+#endif
+}
+
+bool KanaButtonsListed()
+{
+#ifdef HOMESTAY_HAS_QUIZ
+    return QuizManager::ins && !QuizManager::ins->quiz.alphabetBtn.empty();
+#else
+    return false;
+#endif
+}
+
+bool InPrologue()
+{
+#ifdef HOMESTAY_HAS_PROLOGUE
+    return Prologue::ins && Prologue::ins->progress != Prologue::Progress::none;
+#else
+    return false;
+#endif
 }
 
 bool OptionDialogShown()
@@ -96,8 +135,8 @@ void GameManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
 void GameManager::Update()
 {
     if (progress == Progress::play && isCanTouch) Story_Funtion();
-    // The kana buttons come back once the gate opens; that step lands with the quiz manager
-    // and the prologue, which own the buttons and the lesson state it reads.
+    // The kana buttons come back once the gate opens (a reading has been typed).
+    if (isCanTouch && KanaButtonsListed() && InPrologue()) SetKanaButtons(true);
 }
 
 void GameManager::ScriptSeparate(std::string textAssetFileName)
@@ -215,6 +254,7 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
 
 engine::Task GameManager::TypeSentence(std::string sentence)
 {
+    SetKanaButtons(false);
     isCanTouch = false;
     for (engine::Label* label : scriptText)
         if (label) label->SetText("");
@@ -340,8 +380,22 @@ void GameManager::AbsoluteBack_Support(engine::SceneObject* activeObj,
 
 void GameManager::EpisodeOne()
 {
-    // The prologue's step (study1 after story1, study2 after story2, the quiz after the
-    // quiz script) lands with the prologue's lesson component.
+#ifdef HOMESTAY_HAS_PROLOGUE
+    Prologue* p = Prologue::ins;
+    if (!p) return;
+    using P = Prologue::Progress;
+    if (p->hasNextEpisode) {
+        if (p->progress != P::study2) return;
+        p->progress = P::quiz;
+    } else if (p->progress == P::story1) {
+        p->progress = P::study1;
+    } else if (p->progress == P::story2) {
+        p->progress = P::study2;
+    } else {
+        return;
+    }
+    p->CheckProgress();
+#endif
 }
 
 void GameManager::ProgressControl()

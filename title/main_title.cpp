@@ -13,6 +13,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
@@ -152,15 +153,10 @@ engine::Task MainTitle::GameStartBtn_Support()
     StartTask(gm->MoveHiyori("4", "", 0));
     switch (gm->chapter) {
     case GameManager::Chapter::one:
-        // The prologue's first step (its story1 phase) as the story engine needs it; the
-        // Prologue component takes this over when it lands.
-        if (gm->background && !gm->backgroundSprite.empty()) gm->background->picture = gm->backgroundSprite[0];
-        gm->ProgressControl();
-        SetShown(mainTitleController.mainTitlePanel, false);
-        SetShown(mainTitleController.mainTitleBackground, false);
-        gm->isCanTouch = true;
-        if (!gm->textPanelObj.empty()) SetShown(gm->textPanelObj[0], true);
-        gm->PrintScript();
+        if (Prologue* p = Prologue::ins) {
+            p->progress = Prologue::Progress::story1;
+            p->CheckProgress();
+        }
         break;
     default:
         engine::Log::Line("MainTitle: chapter " + std::to_string(int(gm->chapter)) +
@@ -180,6 +176,7 @@ void MainTitle::First_Script()
     }
     // Condition, replay flag, windows, counters, and whatever the celebration left running.
     if (QuizManager::ins) QuizManager::ins->ResetForTitle();
+    if (Prologue* p = Prologue::ins) p->progress = Prologue::Progress::none;
     SetShown(c.projectNoticeText, true);
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {0, 0};
     for (engine::SceneObject* b : c.chapterBtn) SetShown(b, true);
@@ -210,6 +207,7 @@ void MainTitle::First_Script()
         gm->scriptData.scriptLineNum = 1;
     }
     if (SoundManager::ins) SoundManager::ins->BackGroundMusicPlay(kTitleTrack);
+    if (Prologue* p = Prologue::ins) p->hasNextEpisode = false;
     QuizRateCalculate();
 
     // One talk at a time: the generation tells an earlier talk task to end at its next step.
