@@ -1,13 +1,14 @@
 #pragma once
 // The title, sound and dialogs on a story engine holding only the objects the title touches
-// (Hiyori with her controller, the two fade overlays, two text panels). Tests of the title
-// and the sound half build this so they do not depend on the whole story scene.
+// (Hiyori with her controller, the two fade overlays, two text panels) and a bare prologue.
+// Tests of the title and the sound half build this so they do not depend on the whole story scene.
 #include <string>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene.h"
 #include "engine/ui/label.h"
+#include "lessons/prologue.h"
 #include "sound/sound_scene.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
@@ -39,6 +40,8 @@ inline void BuildShellScene(engine::Scene& scene)
     engine::SceneObject* story = scene.CreateObject("Story");
     story->Transform().Stretch();
     GameManager* gm = story->AddComponent<GameManager>();
+    // Chapter one's start hands over to the prologue, which hides the title.
+    scene.CreateObject("Lessons")->AddComponent<Prologue>();
     engine::SceneObject* hiyori = story->AddChild("Hiyori");
     hiyori->Transform().Place({0, 0}, {1080, 1040}, {400, 900});
     gm->hiyori_Obj = hiyori;
