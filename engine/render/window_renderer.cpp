@@ -77,8 +77,11 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool preferGL)
         SDL_DestroyRenderer(renderer);
         return nullptr;
     }
-    // The letterbox copy scales the canvas: smooth it.
+    // The letterbox copy scales the canvas: smooth it. The canvas is opaque (every frame starts
+    // from black), so the copy needs no blending: SDL's software renderer then stretches it in
+    // one pass instead of through temporary surfaces.
     SDL_SetTextureScaleMode(canvas, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(canvas, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(renderer, canvas);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
