@@ -27,12 +27,21 @@ engine::Button* BuildAchievementsButton(engine::Scene& scene, engine::SceneObjec
     engine::Scene::BuildScope build(scene);
     engine::SceneObject* object = scene.CreateObject("AchievementsBtn", parent);
     object->Transform().TopLeft(topLeft.x, topLeft.y, 240, 88);
-    object->AddComponent<engine::Image>()->color = engine::Color::Hex(0xD9587A);
+    // The rose action button of the UI skin; its face drops 4 px in the pressed picture and the
+    // caption follows.
+    engine::Image* skin = object->AddComponent<engine::Image>();
+    skin->picture = "ui/button.svg";
+    skin->type = engine::Image::Type::Sliced;
+    for (float& b : skin->border) b = 32;
     engine::Button* button = object->AddComponent<engine::Button>();
-    button->pressedOffset = 4;
+    button->transition = engine::Transition::PictureSwap;
+    button->normalPicture = "ui/button.svg";
+    button->pressedPicture = "ui/button_pressed.svg";
+    button->disabledPicture = "ui/button_disabled.svg";
 
     engine::SceneObject* caption = object->AddChild("Text");
-    caption->Transform().Stretch();
+    caption->Transform().Stretch(0, 0, 0, 8);   // centred on the face, above its base
+    button->offsetTarget = caption;
     engine::Label* label = caption->AddComponent<engine::Label>();
     label->fontSize = 36;
     label->bold = true;

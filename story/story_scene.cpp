@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "story/fade_overlay.h"
 #include "story/game_manager.h"
+#include "story/passage_tint.h"
 
 using namespace engine;
 
@@ -102,6 +103,7 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
     text->shadowColor = Color::Hex(0x3B3340, 120);
     text->shadowOffset = {1.5f, 2};
     text->raycastTarget = false;
+    text->Object().AddComponent<PassageTint>();
 
     plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -36}, {420, 72});
@@ -188,6 +190,7 @@ void BuildStoryCurtain(Scene& scene)
 {
     SceneObject* curtain = AddOverlay(&scene.Root(), "FadeOutFullScreen", Color::Hex(0x3B3340));
     Label* message = AddLabel(curtain, "Message", 56, kPaperText, TextAnchor::MiddleCenter);
+    message->SetText("화면을 터치하면 시작합니다");   // MainTitle::kTouchToBegin; the title sets it again
     message->Object().SetActive(false);
     if (SceneObject* root = scene.FindPath("GameManager"))
         if (GameManager* gm = root->GetComponent<GameManager>()) gm->fadeout.fullScreen = curtain;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "effects/ruby_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -26,6 +27,33 @@ constexpr float kTalkSeconds = 4.0f;
 // The prompt's wave is sampled this many times a second: smooth to the eye, and between two
 // samples nothing changes, so the idle loop sleeps instead of redrawing 60 times a second.
 constexpr double kBlinkSteps = 15.0;
+
+// The greeting lines with readings over their kanji, for a bubble label that carries ruby_text.
+// A line not listed here is shown as it is.
+struct Reading {
+    const char* line;
+    const char* markup;
+};
+constexpr Reading kGreetingReadings[] = {
+    {"今日も頑張って勉強しましょう", "[今日:きょう]も[頑張:がんば]って[勉強:べんきょう]しましょう"},
+    {"何かわからないことがあったら…", "[何:なに]かわからないことがあったら…"},
+};
+
+void SetGreeting(engine::Label* label, const std::string& line)
+{
+    auto* ruby = label->Object().GetComponent<ruby_text>();
+    if (!ruby) {
+        label->SetText(line);
+        return;
+    }
+    for (const Reading& r : kGreetingReadings) {
+        if (line == r.line) {
+            ruby->SetRubyText(r.markup);
+            return;
+        }
+    }
+    ruby->SetRubyText(line);
+}
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
@@ -142,10 +170,12 @@ engine::Task MainTitle::GameStartBtn_Support()
 
     // The press that chose the chapter was in an earlier frame: this waits for a new one.
     co_await engine::WaitUntil([] { return engine::Input::PointerDown(); });
-    if (engine::Label* label = message ? message->GetComponentInChildren<engine::Label>() : nullptr)
-        label->SetText(kChapterStarting);
+    engine::Label* label = message ? message->GetComponentInChildren<engine::Label>() : nullptr;
+    if (label) label->SetText(kChapterStarting);
     co_await engine::WaitSeconds(1.0f);
     SetShown(message, false);
+    // Hidden now: the next chapter start shows the touch hint again, not the old message.
+    if (label) label->SetText(kTouchToBegin);
     SetFadeFlag(overlay, false);
 
     gm = GameManager::ins;
@@ -255,7 +285,7 @@ engine::Task MainTitle::MainTitleHiyoriScript()
         engine::SceneObject* bubble = c.btn_speechBubble;
         size_t n = size_t(c.scriptNum);
         if (bubble && n < c.jpnHiyoriString.size()) {
-            if (engine::Label* jp = LabelOf(bubble->Child(0))) jp->SetText(c.jpnHiyoriString[n]);
+            if (engine::Label* jp = LabelOf(bubble->Child(0))) SetGreeting(jp, c.jpnHiyoriString[n]);
             if (engine::Label* ko = LabelOf(bubble->Child(1))) ko->SetText(c.korHiyoriString[n]);
         }
         co_await engine::WaitSeconds(kTalkSeconds);

@@ -71,6 +71,8 @@ public:
 
     static constexpr const char* kStartPrompt = "터치하여 게임 시작";
     static constexpr const char* kChapterStarting = "게임이 곧 시작됩니다";
+    // What the start overlay says while it waits for the touch.
+    static constexpr const char* kTouchToBegin = "화면을 터치하면 시작합니다";
 
 private:
     engine::Label* PromptLabel() const;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "effects/gradation_controller.h"
+#include "effects/ruby_text.h"
 #include "engine/core/scene.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -176,14 +178,19 @@ void BuildTitleScene(Scene& scene)
     noticeLabel->SetText("한국어 사용자를 위한 일본어 학습 게임입니다. 화면을 터치해 진행해 주세요.");
     c.projectNoticeText = notice;
 
-    // Hiyori's greeting: the bubble's tail points down-right at her face at stage point 6.
+    // Hiyori's greeting: the bubble's tail points down-right at her face at stage point 6. The
+    // bubble is the picture's 640x300 at 15/16, so its text area is 19..581 x 13..212: wide
+    // enough for the longest line in one row, with room above it for the readings.
     SceneObject* bubble = panel->AddChild("SpeechBubble");
-    bubble->Transform().TopLeft(996, 40, 480, 225);
+    bubble->Transform().TopLeft(866, 30, 600, 281);
     AddImage(bubble, "ui/bubble.svg", Color::White())->raycastTarget = false;
     for (const char* name : {"Japanese", "Korean"}) {
         Label* line = AddLabel(bubble, name, "", 34, kInk);
-        line->Object().Transform().TopLeft(24, 14, 432, 156);
+        line->Object().Transform().TopLeft(30, 34, 540, 180);   // a little low: the readings sit above
+        line->lineSpacing = 64;   // a second row keeps the band for its readings
     }
+    // Readings over the kanji of her Japanese lines (the talk sets them with SetRubyText).
+    bubble->Child(0)->AddComponent<ruby_text>();
     SceneObject* toggle = bubble->AddChild("Toggle");
     toggle->Transform().Stretch();
     AddImage(toggle, nullptr, Color::Clear());
@@ -234,6 +241,9 @@ void BuildTitleScene(Scene& scene)
     AddImage(heading, "ui/nameplate.svg", Color::White(), 30)->raycastTarget = false;
     Label* headingLabel = AddLabel(heading, "Label", "챕터 선택", 48, Color::White());
     headingLabel->bold = true;
+    // White into pale sakura, top to bottom: the heading reads as lit from above.
+    GradationController* headingGradient = headingLabel->Object().AddComponent<GradationController>();
+    headingGradient->colorBottom = {1.0f, 0.84f, 0.88f, 1.0f};
     c.chapterTitlePanel = heading;
 }
 

@@ -14,12 +14,10 @@ namespace {
 
 constexpr Color kInk = Color::Hex(0x3B3340);
 constexpr Color kInkSoft = Color::Hex(0x6E6470);
-constexpr Color kBorder = Color::Hex(0x8C8290);
-constexpr Color kPaper = Color::Hex(0xFFF8EE, 245);
 constexpr Color kRose = Color::Hex(0xD9587A);
 constexpr Color kDim = Color::Hex(0x3B3340, 170);
-constexpr Color kRowUnlocked = Color::Hex(0xFFFFFF);
-constexpr Color kRowLocked = Color::Hex(0xEFE8E2);
+constexpr Color kRowUnlocked = Color::White();
+constexpr Color kRowLocked = Color::Hex(0xE6DDD8);   // tints the paper row a shade greyer
 constexpr Color kLockedTile = Color::Hex(0xB9B1B6);
 constexpr Color kLockedText = Color::Hex(0x8A8088);
 
@@ -27,6 +25,25 @@ constexpr Color kLockedText = Color::Hex(0x8A8088);
 constexpr float kPanelW = 1560, kPanelH = 900;
 constexpr float kListX = 40, kListY = 130;
 constexpr float kRowW = 720, kRowH = 112, kColumnPitch = 760, kRowPitch = 124;
+
+// The game's UI skin under data/art/ (borders as its README lists them): the dialog frame with
+// its 96 px title band, paper rows, the action button and a white tile that takes the icon's
+// colour as a tint.
+constexpr const char* kDialogPicture = "ui/dialog.svg";
+constexpr const char* kRowPicture = "ui/panel_text.svg";
+constexpr const char* kButtonPicture = "ui/button.svg";
+constexpr const char* kButtonPressedPicture = "ui/button_pressed.svg";
+constexpr const char* kTilePicture = "ui/cell_kana.svg";
+
+void Slice(Image* image, const char* picture, float l, float t, float r, float b)
+{
+    image->picture = picture;
+    image->type = Image::Type::Sliced;
+    image->border[0] = l;
+    image->border[1] = t;
+    image->border[2] = r;
+    image->border[3] = b;
+}
 
 Label* AddLabel(SceneObject* parent, const char* name, Rect r, int size, Color color, TextAnchor align)
 {
@@ -65,31 +82,30 @@ AchievementsScreen* AchievementsScreen::Create(Scene& scene, SceneObject* parent
     Image* dimImage = dim->AddComponent<Image>();
     dimImage->color = kDim;
 
-    // Border colour behind, paper face inset 3 px.
+    // The dialog frame; the title, the count and the close button sit in its title band.
     SceneObject* panel = root->AddChild("Panel");
     panel->Transform().Place({0.5f, 0.5f}, {0, 0}, {kPanelW, kPanelH});
-    Image* border = panel->AddComponent<Image>();
-    border->color = kBorder;
-    SceneObject* face = panel->AddChild("Face");
-    face->Transform().Stretch(3, 3, 3, 3);
-    face->AddComponent<Image>()->color = kPaper;
+    Slice(panel->AddComponent<Image>(), kDialogPicture, 40, 100, 40, 40);
 
-    Label* title = AddLabel(panel, "Title", {40, 26, 300, 72}, 52, kInk, TextAnchor::MiddleLeft);
+    Label* title = AddLabel(panel, "Title", {40, 12, 300, 72}, 52, kInk, TextAnchor::MiddleLeft);
     title->bold = true;
     title->SetText("업적");
-    screen->summary = AddLabel(panel, "Summary", {192, 34, 500, 60}, 30, kInkSoft, TextAnchor::MiddleLeft);
+    screen->summary = AddLabel(panel, "Summary", {192, 18, 500, 60}, 30, kInkSoft, TextAnchor::MiddleLeft);
 
+    // A rose button on the band: the face drops 4 px in the pressed picture, the caption too.
     SceneObject* close = panel->AddChild("Close");
-    close->Transform().TopLeft(kPanelW - 40 - 200, 26, 200, 72);
-    close->AddComponent<Image>()->color = kRose;
+    close->Transform().TopLeft(kPanelW - 40 - 220, 10, 220, 76);
+    Image* closeImage = close->AddComponent<Image>();
+    Slice(closeImage, kButtonPicture, 32, 32, 32, 32);
     Button* closeButton = close->AddComponent<Button>();
-    closeButton->pressedOffset = 4;
-    Label* closeText = AddLabel(close, "Text", {0, 0, 200, 72}, 34, Color::White(), TextAnchor::MiddleCenter);
+    closeButton->transition = Transition::PictureSwap;
+    closeButton->normalPicture = kButtonPicture;
+    closeButton->pressedPicture = kButtonPressedPicture;
+    Label* closeText = AddLabel(close, "Text", {0, 0, 220, 68}, 34, Color::White(), TextAnchor::MiddleCenter);
+    closeButton->offsetTarget = &closeText->Object();
     closeText->bold = true;
     closeText->SetText("닫기");
     closeButton->onClick.AddListener([screen] { screen->Close(); });
-
-    AddImage(panel, "Rule", {kListX, 114, kPanelW - 2 * kListX, 3}, Color::Hex(0xD8CFCB));
 
     screen->list = panel->AddChild("List");
     screen->list->Transform().TopLeft(kListX, kListY, kPanelW - 2 * kListX, kPanelH - kListY - 30);
@@ -113,8 +129,10 @@ AchievementsScreen::Row& AchievementsScreen::RowAt(size_t index)
         std::string name = "Row" + std::to_string(i);
         float x = float(i % 2) * kColumnPitch, y = float(i / 2) * kRowPitch;
         row.background = AddImage(list, name.c_str(), {x, y, kRowW, kRowH}, kRowUnlocked);
+        Slice(row.background, kRowPicture, 32, 32, 32, 32);
         row.object = &row.background->Object();
         row.icon = AddImage(row.object, "Icon", {14, 12, 88, 88}, kLockedTile);
+        Slice(row.icon, kTilePicture, 24, 24, 24, 24);
         row.glyph = AddLabel(&row.icon->Object(), "Glyph", {0, 0, 88, 88}, 50, Color::White(), TextAnchor::MiddleCenter);
         row.glyph->bold = true;
         row.title = AddLabel(row.object, "Title", {122, 10, 330, 50}, 32, kInk, TextAnchor::MiddleLeft);
@@ -141,10 +159,17 @@ void AchievementsScreen::ShowAchievements(const std::vector<Entry>& entries)
         bool done = e.state.completed;
         if (done) ++unlocked;
         row.background->color = done ? kRowUnlocked : kRowLocked;
-        row.icon->picture = done ? e.info.iconPicture : std::string();
-        row.icon->color = done ? e.info.iconColor : kLockedTile;
-        if (!row.icon->picture.empty()) row.icon->color = Color::White();
-        row.glyph->Object().SetActive(row.icon->picture.empty());
+        // An achievement's own picture once earned; otherwise the tile tinted, with its glyph.
+        const bool ownPicture = done && !e.info.iconPicture.empty();
+        if (ownPicture) {
+            row.icon->picture = e.info.iconPicture;
+            row.icon->type = Image::Type::Simple;
+            row.icon->color = Color::White();
+        } else {
+            Slice(row.icon, kTilePicture, 24, 24, 24, 24);
+            row.icon->color = done ? e.info.iconColor : kLockedTile;
+        }
+        row.glyph->Object().SetActive(!ownPicture);
         row.glyph->SetText(e.info.iconGlyph);
         row.title->SetText(e.info.title);
         row.title->color = done ? kInk : kLockedText;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/game_scene.h"
 #include "engine/audio/audio_clip.h"
@@ -112,9 +113,17 @@ TEST_F(ShellPlay, FromLaunchThroughChapterOneToTheTitleAndOut)
     game.RunSeconds(0.7);   // the prompt near the top of its blink
     Shot("01_title");
 
-    // The bubble moves on every 4 seconds.
+    // The bubble moves on every 4 seconds; her Japanese carries readings over its kanji.
     game.RunSeconds(4.0);
     EXPECT_EQ(game.ShownText(std::string(kBubble) + "/Korean"), "오늘도 힘내서 공부해 봐요");
+    if (!Shown("MainTitleManager/MainTitlePanel/SpeechBubble/Japanese")) Tap(std::string(kBubble) + "/Toggle");
+    game.RunFrames(1);
+    EXPECT_EQ(game.ShownText(std::string(kBubble) + "/Japanese"), "今日も頑張って勉強しましょう");
+    std::vector<std::string> readings;
+    for (const auto& child : game.Find(std::string(kBubble) + "/Japanese")->Children())
+        if (auto* l = child->GetComponent<engine::Label>(); l && !child->Destroyed()) readings.push_back(l->Text());
+    EXPECT_EQ(readings, (std::vector<std::string>{"きょう", "がんば", "べんきょう"}));
+    Shot("01b_title_ruby");
 
     // ---- a touch: the chapter select fades in --------------------------------------------------
     Tap(kStart);
@@ -146,6 +155,7 @@ TEST_F(ShellPlay, FromLaunchThroughChapterOneToTheTitleAndOut)
     EXPECT_EQ(sm->soundController.se->clip, sm->soundController.seSource.at(1)) << "the chapter start chime";
     game.RunSeconds(0.6);
     EXPECT_TRUE(Shown("FadeOutFullScreen/Message"));
+    EXPECT_EQ(game.ShownText("FadeOutFullScreen/Message"), MainTitle::kTouchToBegin);
     EXPECT_NE(gm->progress, GameManager::Progress::play) << "the choosing press does not count";
     Shot("04_start_overlay");
     game.Touch();

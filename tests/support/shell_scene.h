@@ -4,6 +4,7 @@
 // Tests of the title and the sound half build this so they do not depend on the whole story scene.
 #include <string>
 
+#include "effects/effects_scene.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene.h"
@@ -61,6 +62,7 @@ inline void BuildShellScene(engine::Scene& scene)
     AddLabelChild(without, "Message");
     gm->fadeout.withoutScript = without;
 
+    BuildEffectsScene(scene);   // the bubble's readings clone "pf_ruby"
     BuildTitleScene(scene);
     BuildSoundScene(scene);
     ArrangeTitleLayers(scene);
