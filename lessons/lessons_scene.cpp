@@ -44,7 +44,6 @@ SceneObject* AddButton(SceneObject* parent, const char* name, const char* text, 
 // One lesson-one cell: the kana label first, as Btn_Alphabet expects.
 void KanaCell(SceneObject& root)
 {
-    root.SetName("Kana");
     root.Transform().TopLeft(0, 0, kGridCell.x, kGridCell.y);
     Image* skin = AddSliced(&root, "ui/cell_kana.svg", 20);
     Button* b = root.AddComponent<Button>();

@@ -177,15 +177,20 @@ void Prologue::FifthUm_Display()
     int c = 0;
     // ん (50) and the katakana beyond it get no cell: the tables stop at the わ row.
     for (size_t j = 0; j + 1 < aiueo.hiragana_Char.size(); ++j) {
-        engine::SceneObject* h = scene.Instantiate(alphabet.FifthUm_Btn, alphabet.hiragana_Panel);
-        engine::SceneObject* k = scene.Instantiate(alphabet.FifthUm_Btn, alphabet.katakana_Panel);
+        // Named by index, so a play file or test can tap a cell by its path.
+        const std::string name = "Kana" + std::to_string(j);
+        engine::SceneObject* h = scene.Instantiate(alphabet.FifthUm_Btn, alphabet.hiragana_Panel, name);
+        engine::SceneObject* k = scene.Instantiate(alphabet.FifthUm_Btn, alphabet.katakana_Panel, name);
         const std::string& hk = aiueo.hiragana_Char[j];
         const std::string& kk = aiueo.katakana_Char[j];
         if (engine::Label* l = KanaLabel(h)) l->SetText(hk);
         if (engine::Label* l = KanaLabel(k)) l->SetText(kk);
-        // A gap would type an empty reading: its cell refuses taps, as the row panel's do.
+        // A gap would type an empty reading: its cell refuses taps, as the row panel's do, and
+        // carries no kana-button tag, so the typewriter's unlock never switches it back on.
         if (IsBlank(hk)) SetButton(h, false);
+        else if (h) h->AddTag("AlphabetBtn");
         if (IsBlank(kk)) SetButton(k, false);
+        else if (k) k->AddTag("AlphabetBtn");
         ++c;
         if (c >= 6) {
             // Every second row of five gets a light cyan tint.
