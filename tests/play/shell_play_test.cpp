@@ -333,3 +333,63 @@ TEST_F(ShellPlay, LinterListsMatchTheGameScene)
 }
 
 } // namespace
+
+namespace {
+
+// One story line as the script engine holds it after cutting at commas.
+std::vector<std::string> Line(const std::string& text) { return StoryScript::SplitFields(text); }
+
+} // namespace
+
+// The story screens the opening does not reach, on the real scene: the alternative panel for a
+// character at stage point 0, and a "999" background field closing the withoutScript overlay.
+TEST_F(ShellPlay, AlternativePanelAndClosedOverlayStayReadableAndInside)
+{
+    gm->chapter = GameManager::Chapter::one;
+    gm->progress = GameManager::Progress::play;
+    gm->mainTitle->mainTitleController.mainTitlePanel->SetActive(false);
+    gm->mainTitle->mainTitleController.mainTitleBackground->SetActive(false);
+    gm->textPanelObj[0]->SetActive(true);
+
+    // Hiyori walks to point 0, beside where a lesson panel goes: the narrower panel takes over.
+    gm->scriptData.scriptLine =
+        Line("talk,히요리,ひより,「これが[ひらがな]です。」|이게 히라가나예요. 하나씩 같이 읽어 봐요!,0,talk,,,,,,,2");
+    gm->PrintScript();
+    ASSERT_TRUE(game.RunUntil([&] { return gm->isCanTouch; }, 5));
+    game.RunSeconds(1.0);   // typing done
+    EXPECT_FALSE(gm->textPanelObj[0]->ActiveSelf());
+    ASSERT_TRUE(gm->textPanelObj[1]->ActiveSelf());
+    EXPECT_EQ(game.ShownText("GameManager/TextPanel1/NamePlate/Name"), "히요리");
+    EXPECT_EQ(game.ShownText("GameManager/TextPanel1/Text"), "「これが[ひらがな]です。」\n이게 히라가나예요. 하나씩 같이 읽어 봐요!\n");
+    const engine::Rect panel = gm->textPanelObj[1]->Transform().WorldRect();
+    const engine::Rect plate = gm->charaNameObj[1]->Transform().WorldRect();
+    for (const engine::Rect& r : {panel, plate}) {
+        EXPECT_GE(r.x, 0);
+        EXPECT_GE(r.y, 0);
+        EXPECT_LE(r.x + r.w, 1920);
+        EXPECT_LE(r.y + r.h, 1080);
+    }
+    // Her feet are at x 230; the panel leaves her body (about 400 px wide) uncovered.
+    EXPECT_GE(panel.x, 230 + 200);
+    EXPECT_LE(gm->scriptText[1]->LineCount(), 4u) << "fits the panel";
+    Shot("15_alternative_panel");
+
+    // A "999" background keeps the picture and closes the withoutScript overlay over the stage.
+    const std::string before = gm->background->picture;
+    gm->scriptData.scriptLine = Line(",,,(히요리가 오십음도 표를 가리킨다.),,,,,,,,,999");
+    gm->PrintScript();
+    game.RunSeconds(1.0);
+    EXPECT_EQ(gm->background->picture, before);
+    auto* cover = gm->fadeout.withoutScript->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FLOAT_EQ(cover->alpha, 1.0f) << "closed";
+    EXPECT_FALSE(gm->charaNameObj[1]->ActiveSelf()) << "narration: no plate";
+    EXPECT_TRUE(gm->textPanelObj[1]->ActiveInHierarchy()) << "the panel stays above the overlay";
+    Shot("16_without_script_closed");
+
+    // The next ordinary line opens it again.
+    gm->scriptData.scriptLine = Line(",,,다시 밝아진다.,,,,,,,,,");
+    gm->PrintScript();
+    game.RunSeconds(1.0);
+    EXPECT_FLOAT_EQ(cover->alpha, 0.0f) << "open";
+}
