@@ -94,7 +94,12 @@ float SampleTrack(const ClipTrack& track, float t, float length, bool loop)
     return Interpolate(keys[i], keys[i].time, keys[i + 1], keys[i + 1].time, t, track.ease);
 }
 
-void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out)
+namespace {
+float RoundTo(float v, float step) { return step > 0 ? std::round(v / step) * step : v; }
+} // namespace
+
+void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
+                  const PoseSteps& steps)
 {
     struct Local {
         Vec2 offset{0, 0};
@@ -122,7 +127,10 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
     for (size_t i = 0; i < rig.parts.size(); ++i) {
         const RigPart& part = rig.parts[i];
         const Local& l = local[i];
-        Affine m = Affine::Translate(part.rest + l.offset) * Affine::Rotate(l.rotation) * Affine::Scale(l.scale);
+        Vec2 offset{RoundTo(l.offset.x, steps.offset), RoundTo(l.offset.y, steps.offset)};
+        Vec2 scale{RoundTo(l.scale.x, steps.scale), RoundTo(l.scale.y, steps.scale)};
+        Affine m = Affine::Translate(part.rest + offset) * Affine::Rotate(RoundTo(l.rotation, steps.rotation)) *
+                   Affine::Scale(scale);
         out[i].world = part.parent >= 0 ? out[size_t(part.parent)].world * m : m;
         int pic = l.picture;
         if (pic < 0 || size_t(pic) >= part.pictures.size()) pic = 0;

@@ -83,10 +83,20 @@ struct PartPose {
     int picture = 0;
 };
 
+// Steps every part's own offset, rotation and scale is rounded to before the hierarchy is
+// composed (zero: exact). Drawing uses them so a slow breath changes a part's quad only when it
+// has moved about a pixel, and a part moving with its parent changes in the same frame as it.
+struct PoseSteps {
+    float offset = 0;     // pixels
+    float rotation = 0;   // degrees
+    float scale = 0;
+};
+
 // The pose of every part (same indexes as Rig::parts) at a time of a clip; a null clip is the
 // rest pose. Looping clips wrap the time (the last key eases back into the first); others hold
 // their first and last keys.
-void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out);
+void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
+                  const PoseSteps& steps = {});
 
 // Value of one track at a clip time (exposed for tests and tools).
 float SampleTrack(const ClipTrack& track, float seconds, float length, bool loop);

@@ -66,11 +66,17 @@ Affine RigRenderer::Placement() const
     return Affine::Translate(tr.WorldPosition()) * Affine::Scale({flipX ? -s : s, s});
 }
 
-void RigRenderer::Evaluate() const
+namespace {
+// About a pixel at the far end of a part (a 300 px lock of hair turns 1 px in 0.2 degrees):
+// below what the eye follows at 60 frames a second, and between two steps nothing is redrawn.
+constexpr PoseSteps kDrawSteps{1.0f, 0.2f, 1.0f / 256.0f};
+} // namespace
+
+void RigRenderer::Evaluate(bool stepped) const
 {
     float t = 0;
     const RigClip* c = CurrentClip(t);
-    if (const Rig* r = Loaded()) EvaluatePose(*r, c, t, pose);
+    if (const Rig* r = Loaded()) EvaluatePose(*r, c, t, pose, stepped ? kDrawSteps : PoseSteps{});
     else pose.clear();
 }
 
@@ -86,8 +92,11 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
     if (!r) return;
     Color tint = color.WithAlpha(ctx.alpha);
     if (tint.a == 0) return;
-    Evaluate();
+    Evaluate(true);
+    // The character stands on a whole pixel, so a still one keeps exactly the same quads.
     Affine place = Placement();
+    place.tx = std::round(place.tx);
+    place.ty = std::round(place.ty);
     float s = std::fabs(place.a) > 0 ? std::fabs(place.a) : 1.0f;
     TextureCache& cache = TextureCache::Instance();
     const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -102,7 +111,13 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
         Vec2 corners[4];
         PartCorners(part, p, corners);
         Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {place.Apply(corners[i]), tint, uv[i]};
+        for (int i = 0; i < 4; ++i) {
+            // SDL's software triangles start from the corners truncated to whole pixels; doing it
+            // here draws the same pixels, lets an unturned part go through the blit path, and
+            // keeps the signature of a part that has not moved a whole pixel unchanged.
+            Vec2 at = place.Apply(corners[i]);
+            v[i] = {{std::trunc(at.x), std::trunc(at.y)}, tint, uv[i]};
+        }
         const Vertex quad[6] = {v[0], v[1], v[2], v[2], v[3], v[0]};
         out.AddTriangles(texture, quad, 6);
     }
@@ -112,7 +127,7 @@ Rect RigRenderer::Bounds() const
 {
     const Rig* r = Loaded();
     if (!r) return {};
-    Evaluate();
+    Evaluate(false);
     Affine place = Placement();
     Rect bounds{};
     for (size_t i = 0; i < r->parts.size(); ++i) {
@@ -140,7 +155,7 @@ std::optional<Vec2> RigRenderer::PartPivot(std::string_view partName) const
     if (!r) return std::nullopt;
     int i = r->FindPart(partName);
     if (i < 0) return std::nullopt;
-    Evaluate();
+    Evaluate(false);
     return Placement().Apply(pose[size_t(i)].world.Apply({0, 0}));
 }
 

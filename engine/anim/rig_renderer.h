@@ -41,7 +41,8 @@ public:
 private:
     const RigClip* CurrentClip(float& seconds) const;
     Affine Placement() const;
-    void Evaluate() const;
+    // stepped: the pose as drawn (see kDrawSteps); otherwise exact (bounds, pivots).
+    void Evaluate(bool stepped) const;
 
     mutable std::shared_ptr<const Rig> loaded;
     mutable std::string loadedName;

@@ -206,4 +206,61 @@ TEST(EvaluatePose, PictureTrackSwapsAndBadIndexFallsBack)
     EXPECT_EQ(pose[1].picture, 0);
 }
 
+// Stepped poses: every part's own values round to the nearest step, and a child is composed
+// from its parent's stepped pose, so the forearm lands where the exact pose at the rounded
+// angles would put it. The arm turns 0 -> 10 degrees at the shoulder and 0 -> -4 at the elbow.
+struct StepCase {
+    const char* what;
+    float time;
+    float shoulder, elbow;   // degrees the stepped pose must show
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.what; }
+
+class SteppedPose : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(SteppedPose, RoundsEachPartsOwnTurnAndComposesFromTheStep)
+{
+    const StepCase& c = GetParam();
+    Rig rig = Arm();
+    RigClip clip = Turn(10, -4);
+    std::vector<PartPose> stepped, exact;
+    EvaluatePose(rig, &clip, c.time, stepped, PoseSteps{1, 0.5f, 0.01f});
+    RigClip held;
+    held.length = 1;
+    held.tracks = clip.tracks;
+    held.tracks[0].keys = {{0, c.shoulder}};
+    held.tracks[1].keys = {{0, c.elbow}};
+    EvaluatePose(rig, &held, 0, exact);
+    for (Vec2 p : {Vec2{0, 0}, Vec2{0, 60}, Vec2{-5, 60}}) {
+        ExpectNear(stepped[0].world.Apply(p), exact[0].world.Apply(p), c.what);
+        ExpectNear(stepped[1].world.Apply(p), exact[1].world.Apply(p), c.what);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, SteppedPose, ::testing::Values(
+    StepCase{"rest stays rest", 0.0f, 0, 0},
+    StepCase{"below half a step rounds down", 0.02f, 0, 0},        // 0.2 and -0.08 degrees
+    StepCase{"past half a step rounds up", 0.03f, 0.5f, 0},        // 0.3 and -0.12
+    StepCase{"elbow steps on its own", 0.07f, 0.5f, -0.5f},        // 0.7 and -0.28
+    StepCase{"the last key", 1.0f, 10, -4}));
+
+TEST(SteppedPose, OffsetAndScaleRoundToTheirSteps)
+{
+    Rig rig = Arm();
+    RigClip clip;
+    clip.length = 1;
+    clip.loop = false;
+    ClipTrack x = Track(Ease::Linear, {{0, 0.4f}});
+    x.part = 0;
+    x.channel = Channel::X;
+    ClipTrack sy = Track(Ease::Linear, {{0, 1.013f}});
+    sy.part = 0;
+    sy.channel = Channel::ScaleY;
+    clip.tracks = {x, sy};
+    std::vector<PartPose> pose;
+    EvaluatePose(rig, &clip, 0, pose, PoseSteps{1, 0.5f, 0.01f});
+    ExpectNear(pose[0].world.Apply({0, 0}), {100, 50}, "0.4 px rounds to no move");
+    ExpectNear(pose[1].world.Apply({0, 0}), {100, 50 + 80 * 1.01f}, "the elbow hangs at the stepped scale");
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 // the character stands, mirroring, and what it adds to the draw list.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/anim/rig_renderer.h"
@@ -156,6 +160,81 @@ TEST_F(RigOnStage, UnknownRigLogsOnceAndDrawsNothing)
     EXPECT_TRUE(list.items.empty());
     EXPECT_EQ(log.Count("data/rigs/nobody.rig: cannot read rig"), 1u);
     EXPECT_TRUE(r->Bounds().Empty());
+}
+
+TEST_F(RigOnStage, StandingStillChangesItsQuadsOnlyWhenAPartMovesAWholePixel)
+{
+    RigRenderer* r = Add("hiyori", false);
+    Run(0.1f);
+    DrawList before, after;
+    r->Draw(before, {});
+    int framesChanged = 0, partsChanged = 0;
+    const int frames = 216;   // one 3.6 s idle loop: breathing, arms, hair and a blink
+    for (int f = 0; f < frames; ++f) {
+        Run(1.0f / 60);
+        after.Clear();
+        r->Draw(after, {});
+        ASSERT_EQ(after.items.size(), before.items.size());
+        int moved = 0;
+        for (size_t i = 0; i < after.items.size(); ++i)
+            moved += after.items[i].signature != before.items[i].signature;
+        framesChanged += moved > 0;
+        partsChanged += moved;
+        for (const Vertex& v : after.vertices) {
+            ASSERT_EQ(v.position.x, std::trunc(v.position.x)) << "frame " << f;
+            ASSERT_EQ(v.position.y, std::trunc(v.position.y)) << "frame " << f;
+        }
+        std::swap(before, after);
+    }
+    // Exact poses move some corner of some part across a pixel in nearly every frame.
+    EXPECT_LT(framesChanged, frames / 2);
+    EXPECT_LT(partsChanged, frames * int(before.items.size()) / 10);
+    EXPECT_GT(framesChanged, 10) << "the character still breathes and blinks";
+}
+
+// The rig draws corners truncated to whole pixels because SDL's software triangles start from
+// them: a turned picture at any fraction of a pixel must come out exactly as at the truncated
+// corners. If an SDL update draws sub-pixel corners, this fails and the snap has to go.
+TEST(RigCorners, SoftwareTrianglesDrawTruncatedCornersAsIs)
+{
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 160, 160, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 64, 96, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < picture->h; ++y)
+        for (int x = 0; x < picture->w; ++x)
+            static_cast<Uint32*>(picture->pixels)[y * picture->w + x] = Uint32(x * 4) | Uint32(y * 2) << 8 |
+                                                                        Uint32((x ^ y) * 3 & 255) << 16 |
+                                                                        Uint32(128 + (x + y) % 128) << 24;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(sdl, picture);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    auto draw = [&](float dx, float dy, float degrees, bool truncate) {
+        SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
+        SDL_RenderClear(sdl);
+        float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        const float px[4] = {-32, 32, 32, -32}, py[4] = {-48, -48, 48, 48}, u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        SDL_Vertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            float x = 80 + dx + c * px[i] - s * py[i], y = 80 + dy + s * px[i] + c * py[i];
+            if (truncate) x = std::trunc(x), y = std::trunc(y);
+            q[i] = {{x, y}, {255, 255, 255, 230}, {u[i], v[i]}};
+        }
+        const SDL_Vertex tri[6] = {q[0], q[1], q[2], q[2], q[3], q[0]};
+        SDL_RenderGeometry(sdl, texture, tri, 6, nullptr, 0);
+        SDL_RenderFlush(sdl);
+        const auto* p = static_cast<const Uint32*>(target->pixels);
+        return std::vector<Uint32>(p, p + target->w * target->h);
+    };
+    for (float degrees : {0.0f, 3.3f, -17.0f, 41.0f})
+        for (float dx : {0.0f, 0.25f, 0.5f, 0.99f}) {
+            float dy = 0.6f - dx;
+            EXPECT_EQ(draw(dx, dy, degrees, false), draw(dx, dy, degrees, true))
+                << degrees << " degrees, moved by " << dx << "," << dy;
+        }
+    SDL_DestroyTexture(texture);
+    SDL_FreeSurface(picture);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
 }
 
 } // namespace
