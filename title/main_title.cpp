@@ -24,6 +24,7 @@ namespace {
 constexpr int kTitleTrack = 14;
 constexpr int kChapterStartChime = 1;
 constexpr float kTalkSeconds = 4.0f;
+constexpr size_t kOffStagePoint = 8;   // stage point off screen right
 // The prompt's wave is sampled this many times a second: smooth to the eye, and between two
 // samples nothing changes, so the idle loop sleeps instead of redrawing 60 times a second.
 constexpr double kBlinkSteps = 15.0;
@@ -227,6 +228,9 @@ void MainTitle::First_Script()
         SetFadeFlag(gm->fadeout.withoutScript, false);
         if (gm->fadeout.withoutScript) SetShown(gm->fadeout.withoutScript->Child(0), false);
         for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
+        // Hibiki waits off stage on the title, as at launch: the stories walk him in from there.
+        if (gm->hibiki_Obj && gm->hiyoriPoint.size() > kOffStagePoint && gm->hiyoriPoint[kOffStagePoint])
+            engine::MoveTo(gm->hibiki_Obj, gm->hiyoriPoint[kOffStagePoint]->WorldPosition(), 0);
     }
     if (OptionManager* om = OptionManager::ins) {
         SetShown(om->option.mainObj, false);

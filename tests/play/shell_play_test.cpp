@@ -283,6 +283,8 @@ TEST_F(ShellPlay, FromLaunchThroughChapterOneToTheTitleAndOut)
     EXPECT_FALSE(Shown("GameManager/TextPanel1"));
     EXPECT_TRUE(Shown("MainTitleManager/MainTitlePanel"));
     EXPECT_EQ(gm->scriptData.scriptLineNum, 1) << "the prologue is loaded again from its first line";
+    EXPECT_FLOAT_EQ(gm->hibiki_Obj->Transform().WorldPosition().x, gm->hiyoriPoint[8]->WorldPosition().x)
+        << "Hibiki back off stage, ready to walk in again";
     ExpectMusic(14);
     EXPECT_EQ(game.ShownText(std::string(kBubble) + "/Japanese"), "おはようございます");
     ASSERT_TRUE(game.RunUntil([&] { return game.AnyLabelContains(MainTitle::kStartPrompt); }, 2));
