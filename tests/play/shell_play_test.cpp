@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "lessons/prologue.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
 #include "story/game_manager.h"
@@ -165,6 +166,8 @@ TEST_F(ShellPlay, FromLaunchThroughChapterOneToTheTitleAndOut)
     game.RunSeconds(0.8);
     EXPECT_FALSE(Shown("FadeOutFullScreen/Message"));
     EXPECT_EQ(gm->progress, GameManager::Progress::play);
+    ASSERT_NE(Prologue::ins, nullptr);
+    EXPECT_EQ(Prologue::ins->progress, Prologue::Progress::story1) << "the prologue runs chapter one's story";
     EXPECT_TRUE(Shown("GameManager/TextPanel0"));
     EXPECT_FALSE(Shown("MainTitleManager/MainTitlePanel"));
 
