@@ -1,0 +1,128 @@
+// The whole prologue played headless, as fast as the machine goes: title, chapter one's three
+// scripts, both lessons (a few taps, the row navigation), the quiz and its celebration, back
+// to the title. Prints simulated frames per second, the multiple of real time (60 frames a
+// simulated second) and the peak RSS. Once with drawing only where a player would see a
+// change skipped (the harness default), once drawing every frame.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <string>
+
+#include "app/game_scene.h"
+#include "engine/core/log.h"
+#include "engine/testing/harness.h"
+#include "lessons/prologue.h"
+#include "quiz/quiz_manager.h"
+#include "story/game_manager.h"
+
+namespace {
+
+double WallNow()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+struct Run {
+    engine::testing::Harness& game;
+    long frames = 0;
+    void Step(int n = 1)
+    {
+        game.RunFrames(n);
+        frames += n;
+    }
+    void WaitOpen()
+    {
+        for (int i = 0; i < 600 && !GameManager::ins->isCanTouch; ++i) Step();
+    }
+    void Tap(const std::string& path)
+    {
+        if (!game.Tap(path)) std::fprintf(stderr, "bench: %s\n", game.LastError().c_str());
+        frames += 2;
+    }
+    void ReadWhile(Prologue::Progress phase)
+    {
+        for (int lines = 0; Prologue::ins->progress == phase && lines < 80; ++lines) {
+            WaitOpen();
+            game.Touch();
+            frames += 2;
+            Step(2);
+        }
+    }
+};
+
+// Plays chapter one once; returns the frames run.
+long PlayPrologue(bool drawEveryFrame)
+{
+    engine::testing::HarnessOptions o;
+    o.drawEveryFrame = drawEveryFrame;
+    o.seed = 7;
+    engine::testing::Harness game(o);
+    if (!game.Ok()) return 0;
+    game.Boot(BuildGameScene);
+    Run r{game};
+    Prologue* p = Prologue::ins;
+    QuizManager* q = QuizManager::ins;
+    r.Step(30);
+    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
+    r.Step(72);
+    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter1");
+    r.Step(30);
+    game.Touch();
+    r.Step(72);
+    r.ReadWhile(Prologue::Progress::story1);
+    r.Step(60);
+    for (size_t cell : {0u, 5u, 17u}) {
+        r.WaitOpen();
+        r.Step();
+        r.Tap(p->alphabet.hiragana_Obj[cell]->Path());
+    }
+    r.WaitOpen();
+    r.Tap("Lessons/FifthyUmObj/NextBtn");
+    r.ReadWhile(Prologue::Progress::story2);
+    r.Step(156);
+    for (const char* nav : {"NextRowBtn", "NextRowBtn", "PreviousBtn"}) {
+        r.Tap(std::string("Lessons/FifthUm_MainObj/") + nav);
+        r.Step(78);
+    }
+    r.Tap("Lessons/FifthUm_MainObj/NextBtn");
+    r.ReadWhile(Prologue::Progress::study2);
+    for (int question = 0; question < 4; ++question) {
+        r.Step(30);
+        r.Tap("QuizManager/NormalQuiz/AnswerBtn0");
+        r.Step(30);
+        r.Tap("QuizManager/Explain/NextBtn");
+    }
+    for (int i = 0; i < 60 * 20 && GameManager::ins->chapter != GameManager::Chapter::zero; ++i) r.Step();
+    r.Step(120);
+    // A run that stalled on the way is no figure.
+    if (GameManager::ins->chapter != GameManager::Chapter::zero || p->progress != Prologue::Progress::none ||
+        q->quiz.normalQuiz_Obj->ActiveInHierarchy())
+        std::fprintf(stderr, "bench: the playthrough did not get back to the title\n");
+    return r.frames;
+}
+
+void Report(const char* name, bool draw)
+{
+    const double start = WallNow();
+    const long frames = PlayPrologue(draw);
+    const double wall = WallNow() - start;
+    const double fps = wall > 0 ? double(frames) / wall : 0;
+    std::printf("%-34s %6ld frames (%.0f s of play) in %.2f s: %.0f frames/s, %.0fx real time\n", name, frames,
+                double(frames) / 60.0, wall, fps, fps / 60.0);
+}
+
+} // namespace
+
+int main()
+{
+    engine::Log::SetEcho(false);
+    Report("prologue playthrough, headless", false);
+    Report("prologue playthrough, drawing", true);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak RSS %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
+    return 0;
+}
