@@ -24,7 +24,7 @@ bench: release
 	bash bench/run.sh
 
 shots: release
-	./build/release/homestay --demo --headless --play tests/play/demo.play --shots shots
+	./build/release/homestay --headless --play tests/play/title.play --shots shots
 
 clean:
 	rm -rf build
