@@ -1,35 +1,112 @@
-// The renderer of a real window. The canvas is a persistent 1920x1080 target texture: each
-// frame redraws only its dirty area there, then copies the whole canvas letterboxed into the
-// window and presents. Software rendering by default (no GL loaded: a fraction of the start
-// time and memory on machines without a GPU); GL when asked and it can be had.
+// The renderers of a real window. Software by default (no GL loaded: a fraction of the start
+// time and memory on machines without a GPU): the canvas is a 1920x1080 surface drawn by SDL's
+// software renderer, and a present copies only the window pixels the frame's dirty areas reach
+// into the window surface, which keeps the previous frame. GL when asked and it can be had:
+// the canvas is a target texture copied whole, since a GL back buffer keeps nothing.
 #include <SDL.h>
+
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/canvas_renderer.h"
+#include "engine/render/canvas_scaler.h"
 #include "engine/render/letterbox.h"
 
 namespace engine {
 
 namespace {
-class WindowRenderer final : public CanvasRenderer {
+Vec2 WindowPointToCanvas(SDL_Window* window, float x, float y)
+{
+    // Events come in window points, which may differ from output pixels on high-DPI screens.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    return WindowToCanvasPoint(LetterboxViewport(w, h), {x, y});
+}
+
+SDL_Rect ToSdl(const Rect& r) { return {int(r.x), int(r.y), int(r.w), int(r.h)}; }
+
+class SoftwareWindowRenderer final : public CanvasRenderer {
 public:
-    WindowRenderer(SDL_Window* w, SDL_Renderer* renderer, SDL_Texture* target)
+    SoftwareWindowRenderer(SDL_Window* w, SDL_Surface* target, SDL_Renderer* renderer)
         : CanvasRenderer(renderer), window(w), canvas(target)
     {
     }
-    ~WindowRenderer() override
+    ~SoftwareWindowRenderer() override
+    {
+        DestroyNative();   // before the surface it draws into
+        SDL_FreeSurface(canvas);
+    }
+
+    void Invalidate() override
+    {
+        CanvasRenderer::Invalidate();
+        presentAll = true;
+    }
+    Vec2 WindowToCanvas(float x, float y) const override { return WindowPointToCanvas(window, x, y); }
+
+protected:
+    SDL_Texture* CanvasTarget() const override { return nullptr; }
+    void Present() override
+    {
+        SDL_RenderFlush(Native());
+        SDL_Surface* out = SDL_GetWindowSurface(window);
+        if (!out) {
+            if (!warned) Log::Line(std::string("cannot draw into the window: ") + SDL_GetError());
+            warned = true;
+            return;
+        }
+        // A new surface (the window was resized) holds nothing of the last frame.
+        bool full = presentAll || out != shown || out->w != shownW || out->h != shownH;
+        scaler.SetViewport(ToSdl(LetterboxViewport(out->w, out->h)));
+        if (!CanvasScaler::Supports(out->format)) {
+            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+            SDL_Rect vp = scaler.Viewport();
+            SDL_BlitScaled(canvas, nullptr, out, &vp);
+            SDL_UpdateWindowSurface(window);
+        } else if (full) {
+            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+            scaler.Copy(canvas, out, scaler.Viewport());
+            SDL_UpdateWindowSurface(window);
+        } else {
+            areas.clear();
+            for (const Rect& r : LastDirtyRects()) {
+                SDL_Rect a = scaler.WindowArea(r);
+                if (a.w <= 0 || a.h <= 0) continue;
+                scaler.Copy(canvas, out, a);
+                areas.push_back(a);
+            }
+            if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), int(areas.size()));
+        }
+        presentAll = false;
+        shown = out;
+        shownW = out->w;
+        shownH = out->h;
+    }
+
+private:
+    SDL_Window* window;
+    SDL_Surface* canvas;
+    CanvasScaler scaler;
+    std::vector<SDL_Rect> areas;
+    const SDL_Surface* shown = nullptr;
+    int shownW = 0, shownH = 0;
+    bool presentAll = true;
+    bool warned = false;
+};
+
+class GLWindowRenderer final : public CanvasRenderer {
+public:
+    GLWindowRenderer(SDL_Window* w, SDL_Renderer* renderer, SDL_Texture* target)
+        : CanvasRenderer(renderer), window(w), canvas(target)
+    {
+    }
+    ~GLWindowRenderer() override
     {
         SDL_DestroyTexture(canvas);
         DestroyNative();
     }
 
-    Vec2 WindowToCanvas(float x, float y) const override
-    {
-        // Events come in window points, which may differ from output pixels on high-DPI screens.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        return WindowToCanvasPoint(LetterboxViewport(w, h), {x, y});
-    }
+    Vec2 WindowToCanvas(float x, float y) const override { return WindowPointToCanvas(window, x, y); }
 
 protected:
     SDL_Texture* CanvasTarget() const override { return canvas; }
@@ -58,6 +135,21 @@ void Renderer::PrepareWindowHints(bool preferGL)
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, preferGL ? "1" : "0");
 }
 
+namespace {
+std::unique_ptr<Renderer> SoftwareForWindow(SDL_Window* window)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        Log::Line(std::string("cannot create a renderer for the window: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
+    return std::make_unique<SoftwareWindowRenderer>(window, surface, renderer);
+}
+} // namespace
+
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool preferGL)
 {
     SDL_Renderer* renderer = nullptr;
@@ -65,11 +157,7 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool preferGL)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (!renderer) Log::Line(std::string("GL renderer not available, drawing in software: ") + SDL_GetError());
     }
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer) {
-        Log::Line(std::string("cannot create a renderer for the window: ") + SDL_GetError());
-        return nullptr;
-    }
+    if (!renderer) return SoftwareForWindow(window);
     SDL_Texture* canvas = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                             kCanvasWidth, kCanvasHeight);
     if (!canvas) {
@@ -86,7 +174,7 @@ std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool preferGL)
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_SetRenderTarget(renderer, nullptr);
-    return std::make_unique<WindowRenderer>(window, renderer, canvas);
+    return std::make_unique<GLWindowRenderer>(window, renderer, canvas);
 }
 
 } // namespace engine

@@ -77,6 +77,23 @@ TEST_F(WindowRenderer, DrawsIntoTheCanvasAndPresentsOnlyWhenSomethingChanged)
         EXPECT_COLOR_NEAR(renderer->PixelAt(120, 120), Color::Hex(0x8CC97A));
         EXPECT_COLOR_NEAR(renderer->PixelAt(1900, 1070), Color::Hex(0x2E3A66));
 
+        // The window shows the frame letterboxed: 1280x720 at y 152, black bars above and below.
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_NE(shown, nullptr) << SDL_GetError();
+        auto windowPixel = [&](int x, int y) {
+            Uint8 r, g, b;
+            SDL_GetRGB(static_cast<Uint32*>(shown->pixels)[y * shown->pitch / 4 + x], shown->format, &r, &g, &b);
+            return Color{r, g, b, 255};
+        };
+        EXPECT_COLOR_NEAR(windowPixel(83, 152 + 83), Color::Hex(0x8CC97A)) << "the changed box";
+        EXPECT_COLOR_NEAR(windowPixel(1200, 152 + 600), Color::Hex(0x2E3A66));
+        EXPECT_COLOR_NEAR(windowPixel(600, 20), Color::Hex(0x000000)) << "bar";
+        // A frame moving the box presents its old and new places only.
+        box->Object().Transform().TopLeft(1500, 900, 50, 50);
+        ASSERT_TRUE(renderer->DrawScene(scene));
+        EXPECT_COLOR_NEAR(windowPixel(83, 152 + 83), Color::Hex(0x2E3A66)) << "where the box was";
+        EXPECT_COLOR_NEAR(windowPixel(1016, 152 + 616), Color::Hex(0x8CC97A)) << "where it is now";
+
         Vec2 p = renderer->WindowToCanvas(640, 152 + 360);
         EXPECT_NEAR(p.x, 960, 0.01f);
         EXPECT_NEAR(p.y, 540, 0.01f);
