@@ -5,8 +5,8 @@
 #include "engine/platform/achievements_screen.h"
 #include "engine/platform/game_services.h"
 #include "engine/ui/button.h"
-#include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_builder.h"
 #include "services/achievements.h"
 #include "services/online_login_manager.h"
 
@@ -29,26 +29,17 @@ engine::Button* BuildAchievementsButton(engine::Scene& scene, engine::SceneObjec
     object->Transform().TopLeft(topLeft.x, topLeft.y, 240, 88);
     // The rose action button of the UI skin; its face drops 4 px in the pressed picture and the
     // caption follows.
-    engine::Image* skin = object->AddComponent<engine::Image>();
-    skin->picture = "ui/button.svg";
-    skin->type = engine::Image::Type::Sliced;
-    for (float& b : skin->border) b = 32;
+    engine::AddSliced(object, "ui/button.svg", 32);
     engine::Button* button = object->AddComponent<engine::Button>();
     button->transition = engine::Transition::PictureSwap;
     button->normalPicture = "ui/button.svg";
     button->pressedPicture = "ui/button_pressed.svg";
     button->disabledPicture = "ui/button_disabled.svg";
 
-    engine::SceneObject* caption = object->AddChild("Text");
-    caption->Transform().Stretch(0, 0, 0, 8);   // centred on the face, above its base
-    button->offsetTarget = caption;
-    engine::Label* label = caption->AddComponent<engine::Label>();
-    label->fontSize = 36;
+    engine::Label* label = engine::AddLabel(object, "Text", "★ 업적", 36, engine::Color::White());
     label->bold = true;
-    label->color = engine::Color::White();
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->raycastTarget = false;
-    label->SetText("★ 업적");
+    label->Object().Transform().Stretch(0, 0, 0, 8);   // centred on the face, above its base
+    button->offsetTarget = &label->Object();
 
     // Looked up at the press: the manager may be built after the button.
     engine::Scene* where = &scene;

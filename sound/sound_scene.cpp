@@ -12,6 +12,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "engine/ui/ui_builder.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
 
@@ -24,39 +25,13 @@ constexpr Color kMutedTint = Color::Hex(0xB8B2BC);
 constexpr int kTracks = 16;
 constexpr int kEffects = 12;
 
-Label* AddLabel(SceneObject* parent, const char* name, std::string text, int size, Color color,
-                TextAnchor align = TextAnchor::MiddleCenter)
-{
-    SceneObject* o = parent->AddChild(name);
-    o->Transform().Stretch();
-    Label* l = o->AddComponent<Label>();
-    l->fontSize = size;
-    l->color = color;
-    l->alignment = align;
-    l->raycastTarget = false;
-    l->SetText(std::move(text));
-    return l;
-}
-
-Image* AddSliced(SceneObject* o, const char* picture, float l, float t, float r, float b)
-{
-    Image* img = o->AddComponent<Image>();
-    img->picture = picture;
-    img->type = Image::Type::Sliced;
-    img->border[0] = l;
-    img->border[1] = t;
-    img->border[2] = r;
-    img->border[3] = b;
-    return img;
-}
-
 // A deep-rose action button: the face drops 4 px in the pressed picture and the caption
 // with it; disabled shows the 45 % picture.
 Button* AddButton(SceneObject* parent, const char* name, const char* caption, std::function<void()> onClick)
 {
     SceneObject* o = parent->AddChild(name);
     o->Transform().TopLeft(0, 0, 300, 112);
-    AddSliced(o, "ui/button.svg", 32, 32, 32, 32);
+    AddSliced(o, "ui/button.svg", 32);
     Label* text = AddLabel(o, "Caption", caption, 40, Color::White());
     text->bold = true;
     text->Object().Transform().Stretch(0, 0, 0, 12);
@@ -95,8 +70,7 @@ VolumeRow BuildVolumeRow(SceneObject* panel, const char* name, const char* capti
 
     SceneObject* mute = r->AddChild("MuteIcon");
     mute->Transform().TopLeft(0, 0, 96, 96);
-    Image* iconImage = mute->AddComponent<Image>();
-    iconImage->picture = icon;
+    Image* iconImage = AddImage(mute, icon);
     Button* muteButton = mute->AddComponent<Button>();
     muteButton->transition = Transition::None;   // the tint shows the mute state
     std::string on = icon, off = mutedIcon;
@@ -117,24 +91,22 @@ VolumeRow BuildVolumeRow(SceneObject* panel, const char* name, const char* capti
 
     SceneObject* s = r->AddChild("Slider");
     s->Transform().TopLeft(412, 16, 400, 64);
-    s->AddComponent<Image>()->color = Color::Clear();
+    AddImage(s, "", Color::Clear());
     SceneObject* track = s->AddChild("Track");
     track->Transform().anchorMin = {0, 0.5f};
     track->Transform().anchorMax = {1, 0.5f};
     track->Transform().sizeDelta = {0, 28};
-    AddSliced(track, "ui/slider_track.svg", 14, 14, 14, 14)->raycastTarget = false;
+    AddSliced(track, "ui/slider_track.svg", 14)->raycastTarget = false;
     SceneObject* fill = s->AddChild("Fill");
     fill->Transform().anchorMin = {0, 0.5f};
     fill->Transform().anchorMax = {0.3f, 0.5f};
     fill->Transform().pivot = {0, 0.5f};
     fill->Transform().sizeDelta = {0, 28};
-    AddSliced(fill, "ui/slider_fill.svg", 14, 14, 14, 14)->raycastTarget = false;
+    AddSliced(fill, "ui/slider_fill.svg", 14)->raycastTarget = false;
     SceneObject* handle = s->AddChild("Handle");
     handle->Transform().anchorMin = handle->Transform().anchorMax = {0.3f, 0.5f};
     handle->Transform().sizeDelta = {64, 64};
-    Image* knob = handle->AddComponent<Image>();
-    knob->picture = "ui/slider_handle.svg";
-    knob->raycastTarget = false;
+    AddImage(handle, "ui/slider_handle.svg")->raycastTarget = false;
     Slider* slider = s->AddComponent<Slider>();
     slider->fillRect = fill;
     slider->handleRect = handle;
@@ -157,7 +129,7 @@ SceneObject* BuildDialog(SceneObject* parent, const char* name, const char* head
 {
     SceneObject* d = parent->AddChild(name);
     d->Transform().Stretch();
-    d->AddComponent<Image>()->color = Color::Hex(0x2A2430, 140);
+    AddImage(d, "", Color::Hex(0x2A2430, 140));
     SceneObject* panel = d->AddChild("Panel");
     panel->Transform().Place({0.5f, 0.5f}, {0, 0}, {w, h});
     AddSliced(panel, "ui/dialog.svg", 40, 100, 40, 40);

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_builder.h"
 #include "story/fade_overlay.h"
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
@@ -33,22 +34,10 @@ const char* const kBackgrounds[] = {
     "bg/bg06_riverside_park.svg", "bg/bg07_festival_night.svg",     "bg/bg08_kitchen.svg",
 };
 
-Label* AddLabel(SceneObject* parent, const char* name, int size, Color color, TextAnchor align)
-{
-    SceneObject* o = parent->AddChild(name);
-    o->Transform().Stretch();
-    Label* l = o->AddComponent<Label>();
-    l->fontSize = size;
-    l->color = color;
-    l->alignment = align;
-    l->raycastTarget = false;
-    return l;
-}
-
+// An image touches pass through: a flat colour until a picture is set.
 Image* AddFill(SceneObject* o, Color color)
 {
-    Image* image = o->AddComponent<Image>();
-    image->color = color;
+    Image* image = AddImage(o, "", color);
     image->raycastTarget = false;
     return image;
 }
@@ -87,10 +76,7 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
 {
     SceneObject* panel = parent->AddChild(name);
     panel->Transform().Place(anchor, pos, size);
-    Image* skin = AddFill(panel, Color::White());
-    skin->picture = picture;
-    skin->type = Image::Type::Sliced;
-    for (float& b : skin->border) b = 32;
+    AddSliced(panel, picture, 32)->raycastTarget = false;
     panel->SetActive(false);
 
     SceneObject* textArea = panel->AddChild("Text");
@@ -107,15 +93,12 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
 
     plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -36}, {420, 72});
-    Image* plateSkin = AddFill(plate, Color::White());
-    plateSkin->picture = "ui/nameplate.svg";
-    plateSkin->type = Image::Type::Sliced;
-    for (float& b : plateSkin->border) b = 30;
-    Label* charaName = AddLabel(plate, "Name", 40, Color::White(), TextAnchor::MiddleLeft);
+    AddSliced(plate, "ui/nameplate.svg", 30)->raycastTarget = false;
+    Label* charaName = AddLabel(plate, "Name", "", 40, Color::White(), TextAnchor::MiddleLeft);
     charaName->bold = true;
     charaName->wrap = false;
     charaName->Object().Transform().Stretch(30, 0, 30, 0);
-    Label* sub = AddLabel(&charaName->Object(), "Sub", 30, kPaperText, TextAnchor::MiddleRight);
+    Label* sub = AddLabel(&charaName->Object(), "Sub", "", 30, kPaperText, TextAnchor::MiddleRight);
     sub->wrap = false;
     return panel;
 }
@@ -163,11 +146,10 @@ void BuildStoryScene(Scene& scene)
 
     // Covers the stage but leaves the text panels (built after it) on top.
     SceneObject* without = AddOverlay(root, "FadeOutWithoutScript", Color::Hex(0x2E3A66, 200));
-    Label* hint = AddLabel(without, "Hint", 36, kPaperText, TextAnchor::LowerCenter);
+    Label* hint = AddLabel(without, "Hint", "화면을 터치해 주세요", 36, kPaperText, TextAnchor::LowerCenter);
     hint->Object().Transform().Stretch(0, 0, 0, 360);
-    hint->SetText("화면을 터치해 주세요");
     hint->Object().SetActive(false);
-    Label* message = AddLabel(without, "Message", 56, kPaperText, TextAnchor::MiddleCenter);
+    Label* message = AddLabel(without, "Message", "", 56, kPaperText, TextAnchor::MiddleCenter);
     message->Object().Transform().Stretch(0, 0, 0, 300);
     message->Object().SetActive(false);
     gm->fadeout.withoutScript = without;
@@ -189,8 +171,8 @@ void BuildStoryScene(Scene& scene)
 void BuildStoryCurtain(Scene& scene)
 {
     SceneObject* curtain = AddOverlay(&scene.Root(), "FadeOutFullScreen", Color::Hex(0x3B3340));
-    Label* message = AddLabel(curtain, "Message", 56, kPaperText, TextAnchor::MiddleCenter);
-    message->SetText("화면을 터치하면 시작합니다");   // MainTitle::kTouchToBegin; the title sets it again
+    // The text is MainTitle::kTouchToBegin; the title sets it again.
+    Label* message = AddLabel(curtain, "Message", "화면을 터치하면 시작합니다", 56, kPaperText);
     message->Object().SetActive(false);
     if (SceneObject* root = scene.FindPath("GameManager"))
         if (GameManager* gm = root->GetComponent<GameManager>()) gm->fadeout.fullScreen = curtain;

@@ -11,6 +11,7 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_builder.h"
 #include "sound/option_manager.h"
 #include "story/game_manager.h"
 #include "title/btn_main_title_hiyori_script.h"
@@ -27,61 +28,35 @@ constexpr Color kTatami = Color::Hex(0xCFD9A0);
 
 bool HaveArt(const char* picture) { return !Resources::Locate(std::string("art/") + picture).empty(); }
 
-Label* AddLabel(SceneObject* parent, const char* name, std::string text, int size, Color color,
-                TextAnchor align = TextAnchor::MiddleCenter)
-{
-    SceneObject* o = parent->AddChild(name);
-    o->Transform().Stretch();
-    Label* l = o->AddComponent<Label>();
-    l->fontSize = size;
-    l->color = color;
-    l->alignment = align;
-    l->raycastTarget = false;
-    l->SetText(std::move(text));
-    return l;
-}
-
-Image* AddImage(SceneObject* o, const char* picture, Color color, float border = 0)
-{
-    Image* img = o->AddComponent<Image>();
-    img->picture = picture ? picture : "";
-    img->color = color;
-    if (border > 0) {
-        img->type = Image::Type::Sliced;
-        for (float& b : img->border) b = border;
-    }
-    return img;
-}
-
 // The title's own background; flat sky and floor until the title artwork exists.
 void BuildBackground(SceneObject* bg)
 {
     bg->Transform().Stretch();
     if (HaveArt("title/title_bg.svg")) {
-        AddImage(bg, "title/title_bg.svg", Color::White())->raycastTarget = false;
+        AddImage(bg, "title/title_bg.svg")->raycastTarget = false;
         return;
     }
-    AddImage(bg, nullptr, kSky)->raycastTarget = false;
+    AddImage(bg, "", kSky)->raycastTarget = false;
     SceneObject* floor = bg->AddChild("Floor");
     floor->Transform().TopLeft(0, 800, 1920, 280);
-    AddImage(floor, nullptr, kTatami)->raycastTarget = false;
+    AddImage(floor, "", kTatami)->raycastTarget = false;
     SceneObject* edge = bg->AddChild("FloorEdge");
     edge->Transform().TopLeft(0, 792, 1920, 8);
-    AddImage(edge, nullptr, Color::Hex(0xA9B57A))->raycastTarget = false;
+    AddImage(edge, "", Color::Hex(0xA9B57A))->raycastTarget = false;
 }
 
 void BuildLogo(SceneObject* logo)
 {
     logo->Transform().TopLeft(80, 150, 920, 400);
     if (HaveArt("title/logo.svg")) {
-        Image* img = AddImage(logo, "title/logo.svg", Color::White());
+        Image* img = AddImage(logo, "title/logo.svg");
         img->preserveAspect = true;
         img->raycastTarget = false;
         return;
     }
     SceneObject* card = logo->AddChild("Card");
     card->Transform().Stretch();
-    AddImage(card, "ui/panel_text.svg", Color::White(), 32)->raycastTarget = false;
+    AddSliced(card, "ui/panel_text.svg", 32)->raycastTarget = false;
     Label* jp = AddLabel(card, "Japanese", "ホームステイ", 120, kRose);
     jp->bold = true;
     jp->Object().Transform().TopLeft(0, 40, 920, 170);
@@ -99,10 +74,10 @@ SceneObject* BuildChapterButton(SceneObject* list, int number, const char* title
 {
     SceneObject* b = list->AddChild("Chapter" + std::to_string(number));
     b->Transform().TopLeft(0, 0, 950, 150);
-    AddImage(b, nullptr, Color::Clear());   // the whole cell takes the touch
+    AddImage(b, "", Color::Clear());   // the whole cell takes the touch
     SceneObject* face = b->AddChild("Face");
     face->Transform().Stretch(0, 8, 0, 8);
-    Image* faceImage = AddImage(face, "ui/panel_text.svg", Color::White(), 32);
+    Image* faceImage = AddSliced(face, "ui/panel_text.svg", 32);
     faceImage->raycastTarget = false;
     Button* button = b->AddComponent<Button>();
     button->targetGraphic = faceImage;
@@ -111,7 +86,7 @@ SceneObject* BuildChapterButton(SceneObject* list, int number, const char* title
     SceneObject* badge = face->AddChild("Badge");
     badge->Transform().Place({0, 0.5f}, {28, 0}, {96, 96});
     badge->Transform().pivot = {0, 0.5f};
-    AddImage(badge, "ui/nameplate.svg", Color::White(), 30)->raycastTarget = false;
+    AddSliced(badge, "ui/nameplate.svg", 30)->raycastTarget = false;
     Label* num = AddLabel(badge, "Number", std::to_string(number), 52, Color::White());
     num->bold = true;
 
@@ -150,7 +125,7 @@ void BuildTitleScene(Scene& scene)
     // The whole screen starts the game; the bubble and the option button sit above it.
     SceneObject* start = panel->AddChild("StartBtn");
     start->Transform().Stretch();
-    AddImage(start, nullptr, Color::Clear());
+    AddImage(start, "", Color::Clear());
     Button* startButton = start->AddComponent<Button>();
     startButton->pressedOffset = 0;
     startButton->transition = Transition::None;
@@ -183,7 +158,7 @@ void BuildTitleScene(Scene& scene)
     // enough for the longest line in one row, with room above it for the readings.
     SceneObject* bubble = panel->AddChild("SpeechBubble");
     bubble->Transform().TopLeft(866, 30, 600, 281);
-    AddImage(bubble, "ui/bubble.svg", Color::White())->raycastTarget = false;
+    AddImage(bubble, "ui/bubble.svg")->raycastTarget = false;
     for (const char* name : {"Japanese", "Korean"}) {
         Label* line = AddLabel(bubble, name, "", 34, kInk);
         line->Object().Transform().TopLeft(30, 34, 540, 180);   // a little low: the readings sit above
@@ -193,7 +168,7 @@ void BuildTitleScene(Scene& scene)
     bubble->Child(0)->AddComponent<ruby_text>();
     SceneObject* toggle = bubble->AddChild("Toggle");
     toggle->Transform().Stretch();
-    AddImage(toggle, nullptr, Color::Clear());
+    AddImage(toggle, "", Color::Clear());
     Button* toggleButton = toggle->AddComponent<Button>();
     toggleButton->pressedOffset = 0;
     toggleButton->transition = Transition::None;
@@ -204,7 +179,7 @@ void BuildTitleScene(Scene& scene)
     // The option dialog from the title without a back key.
     SceneObject* optionBtn = panel->AddChild("OptionBtn");
     optionBtn->Transform().TopLeft(1792, 32, 96, 96);
-    AddImage(optionBtn, "ui/icon_option.svg", Color::White());
+    AddImage(optionBtn, "ui/icon_option.svg");
     optionBtn->AddComponent<Button>()->onClick.AddListener([] {
         if (OptionManager::ins) OptionManager::ins->Btn_Option(false);
     });
@@ -238,7 +213,7 @@ void BuildTitleScene(Scene& scene)
 
     SceneObject* heading = select->AddChild("ChapterTitlePanel");
     heading->Transform().TopLeft(40, 170, 600, 100);
-    AddImage(heading, "ui/nameplate.svg", Color::White(), 30)->raycastTarget = false;
+    AddSliced(heading, "ui/nameplate.svg", 30)->raycastTarget = false;
     Label* headingLabel = AddLabel(heading, "Label", "챕터 선택", 48, Color::White());
     headingLabel->bold = true;
     // White into pale sakura, top to bottom: the heading reads as lit from above.
