@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/split.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -14,19 +15,6 @@
 
 
 namespace {
-
-std::vector<std::string> SplitAtCommas(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = s.find(',', start);
-        out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
-}
 
 void SetExplain(QuizManager& q, const std::string& text)
 {
@@ -122,10 +110,10 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
 
     if (q->ChapterThreeCondition() == QuizManager::kChapterConditionQuiz) {
         const std::string rightText = q->chapterThree.quizPlaceAnswerString ? *q->chapterThree.quizPlaceAnswerString : "";
-        const std::vector<std::string> right = SplitAtCommas(rightText);
+        const std::vector<std::string> right = engine::Split(rightText, ',');
         const std::string given = Caption(q->quizChapterThree.firstDropdown) + "," + Caption(q->quizChapterThree.secondDropdown);
         if (q->chapterThree.quizPlaceQuestionString) *q->chapterThree.quizPlaceQuestionString = given;
-        const std::vector<std::string> mine = SplitAtCommas(given);
+        const std::vector<std::string> mine = engine::Split(given, ',');
         isCorrect = right.size() > 1 && mine.size() > 1 && right[0] == mine[0] && right[1] == mine[1];
         SetExplain(*q,
                    "이번은 위치를 가르키는 것을 알아보도록 합시다.\n위치대명사라고 불리기도 하는데 굳이 위치대명사라고 묶어 외우지는 마세요.\n"

@@ -4,22 +4,10 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/split.h"
 #include "engine/platform/resources.h"
 
 namespace {
-
-std::vector<std::string> SplitFields(std::string_view line)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t bar = line.find('|', start);
-        out.emplace_back(line.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
-    return out;
-}
 
 std::string Unescape(const std::string& s)
 {
@@ -53,7 +41,7 @@ QuizEntries ParseQuizEntries(std::string_view text, std::string_view path)
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') continue;
-        std::vector<std::string> f = SplitFields(line);
+        std::vector<std::string> f = engine::Split(line, '|');
         for (std::string& s : f) s = Unescape(s);
         if (f[0] == "hiragana") {
             if (f.size() != 4) {

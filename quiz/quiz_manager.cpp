@@ -9,6 +9,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/split.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -46,19 +47,6 @@ void SetText(engine::Label* label, const std::string& text)
 void PlaySe(int n)
 {
     if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(n);
-}
-
-std::vector<std::string> SplitAtCommas(const std::string& s)
-{
-    std::vector<std::string> out;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = s.find(',', start);
-        out.push_back(s.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return out;
 }
 
 void TitleReset()
@@ -176,7 +164,7 @@ void QuizManager::QuizNext_Support_ChapterTwo()
         const std::vector<std::string>* mq = chapterTwo.MainQuestion;
         const std::vector<std::string>* qs = chapterTwo.question;
         const bool valid = mq && qs && n >= 0 && size_t(n) < mq->size() && size_t(n) < qs->size();
-        if (valid && n < 4) OpenNormalQuiz("제2장 문제 ", n + 1, 4, (*mq)[size_t(n)], SplitAtCommas((*qs)[size_t(n)]));
+        if (valid && n < 4) OpenNormalQuiz("제2장 문제 ", n + 1, 4, (*mq)[size_t(n)], engine::Split((*qs)[size_t(n)], ','));
         if (!valid) {
             StartTask(MakeClearParticle(1, 4));
             ReportChapterEnd(AchievementMoment::ChapterTwoNormalQuizEnd,

@@ -7,30 +7,12 @@
 #include <cstdlib>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/core/split.h"
 #include "engine/platform/resources.h"
 
-namespace {
+std::vector<std::string> StoryScript::SplitLines(const std::string& text) { return engine::Split(text, '\n'); }
 
-std::vector<std::string> Cut(const std::string& text, char at)
-{
-    std::vector<std::string> out;
-    size_t begin = 0;
-    for (;;) {
-        size_t end = text.find(at, begin);
-        if (end == std::string::npos) {
-            out.push_back(text.substr(begin));
-            return out;
-        }
-        out.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
-
-} // namespace
-
-std::vector<std::string> StoryScript::SplitLines(const std::string& text) { return Cut(text, '\n'); }
-
-std::vector<std::string> StoryScript::SplitFields(const std::string& line) { return Cut(line, ','); }
+std::vector<std::string> StoryScript::SplitFields(const std::string& line) { return engine::Split(line, ','); }
 
 std::optional<int32_t> StoryScript::ParseIndex(const std::string& field)
 {
