@@ -27,10 +27,12 @@ constexpr Color kPaperShade = Color::Hex(0xF3EBDD);
 // side panel below stays readable during the celebration.
 constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 700;
 
-Button* AddActionButton(SceneObject* parent, const char* name, const char* caption, int size,
+// A rose action button: the face drops in the pressed picture and the caption with it;
+// disabled shows the faded picture. An empty onClick leaves the listener to the caller.
+Button* AddActionButton(SceneObject* parent, std::string name, const char* caption, int size,
                         std::function<void()> onClick)
 {
-    SceneObject* o = parent->AddChild(name);
+    SceneObject* o = parent->AddChild(std::move(name));
     AddSliced(o, "ui/button.svg", 32);
     Label* text = AddLabel(o, "Caption", caption, size, Color::White());
     text->bold = true;
@@ -65,21 +67,12 @@ void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
     const float bw = 620, bh = 140, gap = 60;
     const float left = (kWindowW - 2 * bw - gap) / 2;
     for (int i = 0; i < 4; ++i) {
-        SceneObject* b = w->AddChild("AnswerBtn" + std::to_string(i));
-        AddSliced(b, "ui/button.svg", 32);
-        Label* text = AddLabel(b, "Caption", "", 48, Color::White());
-        text->bold = true;
-        text->Object().Transform().Stretch(16, 0, 16, 12);
+        Button* button = AddActionButton(w, "AnswerBtn" + std::to_string(i), "", 48, {});
+        SceneObject* b = &button->Object();
         b->Transform().TopLeft(left + float(i % 2) * (bw + gap), 340 + float(i / 2) * (bh + 24), bw, bh);
-        Button* button = b->AddComponent<Button>();
-        button->transition = Transition::PictureSwap;
-        button->normalPicture = "ui/button.svg";
-        button->pressedPicture = "ui/button_pressed.svg";
-        button->disabledPicture = "ui/button_disabled.svg";
-        button->offsetTarget = &text->Object();
         Btn_QuizAnswer* answer = b->AddComponent<Btn_QuizAnswer>();
         button->onClick.AddListener([answer] { answer->Btn_CheckAnswer(); });
-        qm->quiz.answerText.push_back(text);
+        qm->quiz.answerText.push_back(answer->AnswerLabel());
     }
 
     Button* skip = AddActionButton(w, "SkipBtn", "건너뛰기", 32, [] {
