@@ -1,12 +1,11 @@
 // CPU time of a frame while a full-width story panel types out, one character a frame,
 // through the software renderer (the whole frame: scene, tasks, layout, draw).
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/cpu_clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/app.h"
@@ -17,13 +16,6 @@
 using namespace engine;
 
 namespace {
-
-double CpuNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 // Appends one codepoint of its text per frame, as the story's typing does.
 class Typer : public Component {

@@ -1,28 +1,16 @@
 // CPU time of a frame while the story engine types a line on the real story scene: the
 // background picture, both characters' rigs, the skinned panel, the name plate, the typing
 // task with its bracket passes, drawn through the software renderer every frame.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/cpu_clock.h"
 #include "engine/core/log.h"
 #include "engine/testing/harness.h"
 #include "story/game_manager.h"
 #include "story/story_scene.h"
-
-namespace {
-
-double CpuNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-} // namespace
 
 int main()
 {

@@ -1,28 +1,16 @@
 // CPU of the title screen while it waits for a touch: the prompt blinks every frame, so each
 // frame redraws only the prompt's area. Prints the frame cost, the area redrawn and the share
 // of a core at 60 frames a second (target below 2 %).
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "app/game_scene.h"
+#include "bench/cpu_clock.h"
 #include "engine/core/log.h"
 #include "engine/platform/app.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
-
-namespace {
-
-double CpuNow()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-} // namespace
 
 int main()
 {
