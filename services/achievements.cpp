@@ -105,7 +105,7 @@ const std::vector<engine::AchievementInfo>& AchievementCatalog()
         {Ids::achievement_chapter1_end, "제1강 완료", "프롤로그의 퀴즈를 끝까지 풀었어요.", "一", rose, ""},
         {Ids::achievement_chapter1_quiz_replay, "제1강 복습", "다시 풀기로 제1강 퀴즈를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter2_end, "제2강 완료", "제2강의 문제를 모두 풀었어요.", "二", rose, ""},
-        {Ids::achievement_chapter2_quiz_replay, "제2강 복습", "다시 풀기로 크로스워드를 마쳤어요.", "再", wood, ""},
+        {Ids::achievement_chapter2_quiz_replay, "제2강 복습", "다시 풀기로 십자말풀이를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter3_end, "제3강 완료", "문장 맞추기 퀴즈를 끝까지 풀었어요.", "三", rose, ""},
         {Ids::achievement_chapter3_quiz_replay, "제3강 복습", "다시 풀기로 문장 맞추기를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter4_end, "제4강 완료", "마지막 질문에 모두 답했어요.", "四", rose, ""},

@@ -37,7 +37,7 @@ public:
             "おはようございます", "今日も頑張って勉強しましょう", "何かわからないことがあったら…",
             "えへへ～", "わーい！"};
         std::array<std::string, 5> korHiyoriString{
-            "안녕하세요", "오늘도 힘내서 공부해 봐요", "모르는 게 있으면...", "에헤헤~", "와아~!"};
+            "안녕하세요", "오늘도 힘내서 공부해 봐요", "모르는 게 있으면…", "에헤헤~", "와아~!"};
         int32_t scriptNum = 0;
         engine::SceneObject* projectNoticeText = nullptr;
     };
