@@ -108,6 +108,8 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
         if (pic.box.Empty()) continue;
         Texture* texture = cache.Get(pic.file, int(std::lround(pic.box.w * s)), int(std::lround(pic.box.h * s)));
         if (!texture) continue;
+        // Turned parts are drawn from the CPU pixels (small pictures, held twice).
+        texture->KeepPixels();
         Vec2 corners[4];
         PartCorners(part, p, corners);
         Vertex v[4];

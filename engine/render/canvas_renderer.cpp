@@ -16,6 +16,7 @@
 #include "engine/render/letterbox.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/textured_triangles.h"
 
 namespace engine {
 
@@ -121,6 +122,8 @@ void CanvasRenderer::DrawArea(const Rect& area)
                 SDL_SetRenderDrawBlendMode(renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             if (!texture && quads && FillQuads(v, count)) {
                 // drawn as rectangles
+            } else if (texture && DrawTurned(*first.texture, v, count, clipPx, opaque)) {
+                // drawn by our rasteriser
             } else {
                 const SDL_Vertex* from = verts + first.first;
                 if (texture && quads && ClipQuadsToCanvas(v, count))
@@ -133,6 +136,27 @@ void CanvasRenderer::DrawArea(const Rect& area)
         }
         i = end;
     }
+}
+
+bool CanvasRenderer::DrawTurned(const Texture& texture, const Vertex* v, size_t count, const SDL_Rect& clip,
+                                bool opaque)
+{
+    // SDL 2.26 draws a turned picture through its generic triangle blitter at about 20 ns a
+    // pixel (a tilted head: 6 to 9 ms a frame); ours draws the same pixels at a few ns. Parts
+    // that are axis-aligned stay with SDL, whose copies are fast and scale smoothly.
+    SDL_Surface* canvas = CanvasSurface();
+    if (!canvas || !texture.Pixels()) return false;
+    bool turned = false;
+    for (size_t i = 0; i + 2 < count && !turned; i += 3) {
+        const Vec2 a = v[i].position, b = v[i + 1].position, c = v[i + 2].position;
+        // A triangle of an axis-aligned quad has two sides along the axes.
+        int along = (a.x == b.x || a.y == b.y) + (b.x == c.x || b.y == c.y) + (c.x == a.x || c.y == a.y);
+        turned = along < 2;
+    }
+    if (!turned) return false;
+    // Run what SDL has queued so far, so the canvas holds everything drawn before this.
+    SDL_RenderFlush(renderer);
+    return DrawTexturedTriangles(canvas, clip, texture.Pixels(), v, count, !opaque);
 }
 
 bool CanvasRenderer::FillQuads(const Vertex* v, size_t count)

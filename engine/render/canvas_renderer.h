@@ -4,11 +4,14 @@
 // canvas with SDL_RenderGeometry (consecutive items with the same texture and clip go in one
 // call). The window and headless renderers only say where the canvas lives and how a finished
 // frame is shown. It owns the SDL_Renderer.
+#include <cstddef>
 #include <vector>
 
 #include "engine/render/renderer.h"
 
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Surface;
 
 namespace engine {
 
@@ -30,6 +33,8 @@ protected:
     explicit CanvasRenderer(SDL_Renderer* renderer);
     // The render target holding the canvas (null: the renderer's own output is the canvas).
     virtual SDL_Texture* CanvasTarget() const = 0;
+    // The canvas's pixels when it is a surface the CPU draws into (null: a GPU target).
+    virtual SDL_Surface* CanvasSurface() const { return nullptr; }
     // Shows a frame whose dirty area has just been drawn into the canvas.
     virtual void Present() = 0;
     // Destroys the SDL renderer now (a subclass whose target must outlive it calls this first).
@@ -47,6 +52,9 @@ private:
     // Copies count vertices of textured quads into `clipped` with the axis-aligned ones that
     // reach past the canvas cut at its edge; false (use v as is) when none does.
     bool ClipQuadsToCanvas(const Vertex* v, size_t count);
+    // Draws textured triangles of which some are turned with our own rasteriser straight into
+    // the canvas surface; false (nothing drawn) when it cannot, and SDL draws them.
+    bool DrawTurned(const Texture& texture, const Vertex* v, size_t count, const SDL_Rect& clip, bool opaque);
 
     SDL_Renderer* renderer = nullptr;
     DrawList current, previous;

@@ -21,6 +21,7 @@ public:
 
 protected:
     SDL_Texture* CanvasTarget() const override { return nullptr; }
+    SDL_Surface* CanvasSurface() const override { return surface; }
     // The software renderer queues commands; run them so the surface holds the frame.
     void Present() override { SDL_RenderFlush(Native()); }
 

@@ -41,6 +41,13 @@ public:
     // Frees the CPU pixels after the next successful upload (nothing may edit or read them).
     // If the renderer is then lost, Lost() turns true and the owner must make the picture again.
     void DropPixelsAfterUpload() { dropAfterUpload = true; }
+    // Keeps the CPU pixels after all, while they are still here (the canvas renderer draws turned
+    // pictures from them itself). False when they are already gone.
+    bool KeepPixels()
+    {
+        dropAfterUpload = false;
+        return surface != nullptr;
+    }
     // Every pixel has alpha 255 (set by whoever made it): drawn untinted it needs no blending,
     // which turns the software renderer's per-pixel blend into a row copy.
     void SetOpaque(bool on) { opaque = on; }

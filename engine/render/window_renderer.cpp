@@ -46,6 +46,7 @@ public:
 
 protected:
     SDL_Texture* CanvasTarget() const override { return nullptr; }
+    SDL_Surface* CanvasSurface() const override { return canvas; }
     void Present() override
     {
         SDL_RenderFlush(Native());

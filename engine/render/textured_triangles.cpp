@@ -1,0 +1,152 @@
+#include "engine/render/textured_triangles.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+namespace engine {
+
+namespace {
+// Sixteenths of a pixel, as SDL's rasteriser snaps corners.
+constexpr int64_t kSub = 16;
+
+struct Corner {
+    int64_t x, y;   // kSub units
+    double u, v;    // texels, as SDL maps them: 0..1 onto 0..size-1, truncated
+};
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Signed distance-like value of p from the edge a->b; positive inside a positively wound triangle.
+struct Edge {
+    int64_t stepX, stepY, bias;
+    int64_t At(int64_t px, int64_t py, const Corner& a) const { return stepY * (py - a.y) + stepX * (px - a.x); }
+};
+
+Edge MakeEdge(const Corner& a, const Corner& b)
+{
+    int64_t dx = b.x - a.x, dy = b.y - a.y;
+    // Top-left rule: a pixel centre on an edge two triangles share belongs to exactly one.
+    bool inclusive = dy > 0 || (dy == 0 && dx < 0);
+    return {-dy, dx, inclusive ? 0 : -1};
+}
+
+struct Blend {
+    int mr, mg, mb, ma;
+    bool modColor, modAlpha, blend;
+};
+
+inline void Put(uint8_t* d, const uint8_t* s, const Blend& b)
+{
+    int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
+    if (b.modColor) {
+        sr = sr * b.mr / 255;
+        sg = sg * b.mg / 255;
+        sb = sb * b.mb / 255;
+    }
+    if (b.modAlpha) sa = sa * b.ma / 255;
+    if (!b.blend || sa == 255) {
+        d[0] = uint8_t(sr);
+        d[1] = uint8_t(sg);
+        d[2] = uint8_t(sb);
+        d[3] = uint8_t(sa);
+        return;
+    }
+    if (sa == 0) return;   // SDL's formula leaves the pixel as it was
+    // SDL_Blit_Slow's blend: premultiply, then src + (255 - srcA) * dst / 255, in integers.
+    sr = sr * sa / 255;
+    sg = sg * sa / 255;
+    sb = sb * sa / 255;
+    int k = 255 - sa;
+    d[0] = uint8_t(sr + k * d[0] / 255);
+    d[1] = uint8_t(sg + k * d[1] / 255);
+    d[2] = uint8_t(sb + k * d[2] / 255);
+    d[3] = uint8_t(sa + k * d[3] / 255);
+}
+
+void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, Corner a, Corner b, Corner c,
+             const Blend& blend)
+{
+    int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    if (area == 0) return;
+    if (area < 0) {
+        std::swap(b, c);
+        area = -area;
+    }
+    const Edge ab = MakeEdge(a, b), bc = MakeEdge(b, c), ca = MakeEdge(c, a);
+    // Pixels whose centres (x * kSub + kSub / 2) can be inside the triangle's box.
+    auto first = [](int64_t lo) { return -FloorDiv(-(lo - kSub / 2), kSub); };
+    auto last = [](int64_t hi) { return FloorDiv(hi - kSub / 2, kSub); };
+    int64_t x0 = std::max<int64_t>(first(std::min({a.x, b.x, c.x})), clip.x);
+    int64_t x1 = std::min<int64_t>(last(std::max({a.x, b.x, c.x})), clip.x + clip.w - 1);
+    int64_t y0 = std::max<int64_t>(first(std::min({a.y, b.y, c.y})), clip.y);
+    int64_t y1 = std::min<int64_t>(last(std::max({a.y, b.y, c.y})), clip.y + clip.h - 1);
+    if (x1 < x0 || y1 < y0) return;
+
+    // Texel coordinates are affine in the canvas: weights of a, b, c are bc, ca, ab over area.
+    const double inv = 1.0 / double(area);
+    // Per pixel along a row (kSub units).
+    const double duX = (double(bc.stepX) * a.u + double(ca.stepX) * b.u + double(ab.stepX) * c.u) * inv * kSub;
+    const double dvX = (double(bc.stepX) * a.v + double(ca.stepX) * b.v + double(ab.stepX) * c.v) * inv * kSub;
+    const int64_t fduX = std::llround(duX * 65536.0), fdvX = std::llround(dvX * 65536.0);
+    const int W = picture->w, H = picture->h;
+    const auto* src = static_cast<const uint8_t*>(picture->pixels);
+    const int srcPitch = picture->pitch;
+    auto* dstBase = static_cast<uint8_t*>(target->pixels);
+
+    for (int64_t y = y0; y <= y1; ++y) {
+        const int64_t py = y * kSub + kSub / 2, px = x0 * kSub + kSub / 2;
+        int64_t lo = 0, hi = x1 - x0;
+        bool empty = false;
+        for (const auto& [e, from] : {std::pair{&ab, &a}, std::pair{&bc, &b}, std::pair{&ca, &c}}) {
+            int64_t at = e->At(px, py, *from) + e->bias;   // inside where at + k * stepX * kSub >= 0
+            const int64_t perPixel = e->stepX * kSub;
+            if (perPixel > 0) lo = std::max(lo, -FloorDiv(at, perPixel));
+            else if (perPixel < 0) hi = std::min(hi, FloorDiv(at, -perPixel));
+            else if (at < 0) empty = true;
+        }
+        if (empty || hi < lo) continue;
+        const int64_t sx = px + lo * kSub;
+        const double wa = double(bc.At(sx, py, b)), wb = double(ca.At(sx, py, c)), wc = double(ab.At(sx, py, a));
+        int64_t fu = std::llround((wa * a.u + wb * b.u + wc * c.u) * inv * 65536.0);
+        int64_t fv = std::llround((wa * a.v + wb * b.v + wc * c.v) * inv * 65536.0);
+        uint8_t* d = dstBase + size_t(y) * size_t(target->pitch) + size_t(x0 + lo) * 4;
+        for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX) {
+            int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
+            int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
+            Put(d, src + size_t(ty) * size_t(srcPitch) + size_t(tx) * 4, blend);
+        }
+    }
+}
+} // namespace
+
+bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
+                           size_t count, bool blend)
+{
+    if (!target || !picture || count % 3 != 0) return false;
+    if (target->format->format != SDL_PIXELFORMAT_RGBA32 || picture->format->format != SDL_PIXELFORMAT_RGBA32)
+        return false;
+    for (size_t i = 0; i < count; i += 3)
+        if (!(v[i].color == v[i + 1].color) || !(v[i].color == v[i + 2].color)) return false;
+    SDL_Rect area{0, 0, target->w, target->h};
+    SDL_Rect cut;
+    if (!SDL_IntersectRect(&clip, &area, &cut)) return true;
+    const double W = picture->w, H = picture->h;
+    for (size_t i = 0; i < count; i += 3) {
+        Corner c[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& p = v[i + size_t(k)];
+            c[k] = {std::llround(double(p.position.x) * kSub), std::llround(double(p.position.y) * kSub),
+                    std::trunc(double(p.uv.x) * (W - 1)), std::trunc(double(p.uv.y) * (H - 1))};
+        }
+        const Color t = v[i].color;
+        Blend b{t.r, t.g, t.b, t.a, t.r != 255 || t.g != 255 || t.b != 255, t.a != 255, blend};
+        DrawOne(target, cut, picture, c[0], c[1], c[2], b);
+    }
+    return true;
+}
+
+} // namespace engine
