@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/letterbox.h"
 
@@ -83,6 +84,26 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
     const bool same = f->format == c->format;
     const Uint32 alpha = f->Amask;
     const auto* src = static_cast<const Uint8*>(canvas->pixels);
+    if (viewport.w == kCanvasWidth && viewport.h == kCanvasHeight) {
+        // A full-screen window at the canvas size (the usual desktop): no filtering, rows
+        // copied as they are, or only re-packed when the window's pixel format differs.
+        for (int y = out.y; y < out.y + out.h; ++y) {
+            const auto* from = reinterpret_cast<const Uint32*>(src + size_t(y - viewport.y) * size_t(canvas->pitch)) +
+                               (out.x - viewport.x);
+            auto* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(window->pixels) + size_t(y) * size_t(window->pitch)) +
+                       out.x;
+            if (same) {
+                std::memcpy(to, from, size_t(out.w) * 4);
+                continue;
+            }
+            for (int i = 0; i < out.w; ++i) {
+                Uint32 p = from[i];
+                Uint32 r = (p >> c->Rshift) & 0xFF, g = (p >> c->Gshift) & 0xFF, b = (p >> c->Bshift) & 0xFF;
+                to[i] = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | alpha;
+            }
+        }
+        return;
+    }
     for (int y = out.y; y < out.y + out.h; ++y) {
         const Tap& row = rows[size_t(y - viewport.y)];
         const auto* upper = reinterpret_cast<const Uint32*>(src + size_t(row.first) * size_t(canvas->pitch));

@@ -106,3 +106,34 @@ TEST(CanvasScalerArea, OutsideTheCanvasIsEmpty)
 }
 
 } // namespace
+
+TEST(CanvasScalerOneToOne, WindowAtCanvasSizeShowsTheCanvasPixelsInEitherFormat)
+{
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(canvas, nullptr);
+    for (int y = 0; y < kCanvasHeight; ++y)
+        for (int x = 0; x < kCanvasWidth; ++x)
+            static_cast<Uint32*>(canvas->pixels)[size_t(y) * size_t(canvas->pitch / 4) + size_t(x)] =
+                SDL_MapRGBA(canvas->format, Uint8(x), Uint8(y), Uint8(x ^ y), 255);
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888}) {
+        SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, format);
+        ASSERT_NE(window, nullptr);
+        CanvasScaler scaler;
+        scaler.SetViewport({0, 0, kCanvasWidth, kCanvasHeight});
+        scaler.Copy(canvas, window, scaler.WindowArea({500.5f, 200, 300, 100}));
+        int wrong = 0, untouched = 0;
+        for (int y = 0; y < kCanvasHeight; ++y)
+            for (int x = 0; x < kCanvasWidth; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<Uint32*>(window->pixels)[size_t(y) * size_t(window->pitch / 4) + size_t(x)],
+                           window->format, &r, &g, &b);
+                bool inside = x >= 500 && x < 801 && y >= 200 && y < 300;
+                if (inside) wrong += r != Uint8(x) || g != Uint8(y) || b != Uint8(x ^ y);
+                else untouched += r == 0 && g == 0 && b == 0;
+            }
+        EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format);
+        EXPECT_EQ(untouched, kCanvasWidth * kCanvasHeight - 301 * 100) << "nothing outside the area is written";
+        SDL_FreeSurface(window);
+    }
+    SDL_FreeSurface(canvas);
+}
