@@ -28,6 +28,17 @@ constexpr Color kTatami = Color::Hex(0xCFD9A0);
 
 bool HaveArt(const char* picture) { return !Resources::Locate(std::string("art/") + picture).empty(); }
 
+// A button over the whole object that takes the touch and shows nothing: no tint, no drop.
+Button* AddTouchArea(SceneObject* o)
+{
+    o->Transform().Stretch();
+    AddImage(o, "", Color::Clear());
+    Button* button = o->AddComponent<Button>();
+    button->pressedOffset = 0;
+    button->transition = Transition::None;
+    return button;
+}
+
 // The title's own background; flat sky and floor until the title artwork exists.
 void BuildBackground(SceneObject* bg)
 {
@@ -124,11 +135,7 @@ void BuildTitleScene(Scene& scene)
 
     // The whole screen starts the game; the bubble and the option button sit above it.
     SceneObject* start = panel->AddChild("StartBtn");
-    start->Transform().Stretch();
-    AddImage(start, "", Color::Clear());
-    Button* startButton = start->AddComponent<Button>();
-    startButton->pressedOffset = 0;
-    startButton->transition = Transition::None;
+    Button* startButton = AddTouchArea(start);
     startButton->onClick.AddListener([title] { title->Btn_StartGame(); });
     SceneObject* promptObj = start->AddChild("Prompt");
     promptObj->Transform().TopLeft(90, 790, 900, 90);   // centred under the logo
@@ -167,11 +174,7 @@ void BuildTitleScene(Scene& scene)
     // Readings over the kanji of her Japanese lines (the talk sets them with SetRubyText).
     bubble->Child(0)->AddComponent<ruby_text>();
     SceneObject* toggle = bubble->AddChild("Toggle");
-    toggle->Transform().Stretch();
-    AddImage(toggle, "", Color::Clear());
-    Button* toggleButton = toggle->AddComponent<Button>();
-    toggleButton->pressedOffset = 0;
-    toggleButton->transition = Transition::None;
+    Button* toggleButton = AddTouchArea(toggle);
     auto* langToggle = toggle->AddComponent<Btn_MainTitleHiyoriScript>();
     toggleButton->onClick.AddListener([langToggle] { langToggle->Btn_HiyoriChangeJpnKor(); });
     c.btn_speechBubble = bubble;
