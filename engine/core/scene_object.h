@@ -99,7 +99,6 @@ private:
     friend class Scene;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
-    void PropagateActive(bool wasActive);
 
     Scene* scene;
     std::string name;
