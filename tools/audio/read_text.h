@@ -1,5 +1,6 @@
 #pragma once
-
+// A whole file read for the build-time tools (the game reads through engine::Resources);
+// nullopt when it cannot be opened.
 #include <fstream>
 #include <optional>
 #include <sstream>
