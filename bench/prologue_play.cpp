@@ -2,9 +2,12 @@
 // scripts, both lessons (a few taps, the row navigation), the quiz and its celebration, back
 // to the title. Prints simulated frames per second, the multiple of real time (60 frames a
 // simulated second) and the peak RSS. Once with drawing only where a player would see a
-// change skipped (the harness default), once drawing every frame.
+// change skipped (the harness default), once drawing every frame. Each playthrough runs in a
+// process of its own, so its peak RSS is that one run's, not the larger of the two.
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -104,14 +107,33 @@ long PlayPrologue(bool drawEveryFrame)
     return r.frames;
 }
 
+// Plays once in a child process (nothing of SDL is started in this one before) and prints
+// the run's speed and the child's peak RSS.
 void Report(const char* name, bool draw)
 {
-    const double start = WallNow();
-    const long frames = PlayPrologue(draw);
-    const double wall = WallNow() - start;
-    const double fps = wall > 0 ? double(frames) / wall : 0;
-    std::printf("%-34s %6ld frames (%.0f s of play) in %.2f s: %.0f frames/s, %.0fx real time\n", name, frames,
-                double(frames) / 60.0, wall, fps, fps / 60.0);
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0) {
+        std::perror("bench: fork");
+        return;
+    }
+    if (child == 0) {
+        const double start = WallNow();
+        const long frames = PlayPrologue(draw);
+        const double wall = WallNow() - start;
+        const double fps = wall > 0 ? double(frames) / wall : 0;
+        std::printf("%-34s %6ld frames (%.0f s of play) in %.2f s: %.0f frames/s, %.0fx real time\n", name, frames,
+                    double(frames) / 60.0, wall, fps, fps / 60.0);
+        std::fflush(stdout);
+        _exit(frames > 0 ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench: %s did not finish\n", name);
+        return;
+    }
+    std::printf("%-34s peak RSS %.1f MB\n", "", double(usage.ru_maxrss) / 1024.0);
 }
 
 } // namespace
@@ -121,8 +143,5 @@ int main()
     engine::Log::SetEcho(false);
     Report("prologue playthrough, headless", false);
     Report("prologue playthrough, drawing", true);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak RSS %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     return 0;
 }

@@ -25,6 +25,7 @@ struct FontState {
     bool explicitDirs = false;   // else the defaults, read when searching (the data folder may move)
     std::string regularPath, boldPath, problem;
     std::unique_ptr<GlyphAtlas> atlas;
+    std::map<bool, SharedFont> shared;   // by weight (bold); the faces of that weight use it
     std::map<std::pair<int, bool>, std::unique_ptr<FontFace>> faces;
     std::map<std::pair<int, bool>, bool> failed;   // opened once and failed: don't retry each frame
 
@@ -34,7 +35,9 @@ struct FontState {
     void Close()
     {
         ++generation;
-        faces.clear();   // before TTF_Quit: faces close their TTF_Font
+        faces.clear();
+        for (auto& [bold, f] : shared) TTF_CloseFont(f.font);   // before TTF_Quit
+        shared.clear();
         failed.clear();
         atlas.reset();
         if (ttfStarted) TTF_Quit();
@@ -73,7 +76,8 @@ std::string FindFont(FontState& s, const char* name, int probeSize, bool bold, s
             continue;
         }
         if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>();
-        s.faces.emplace(std::make_pair(probeSize, bold), std::make_unique<FontFace>(font, probeSize, bold, *s.atlas));
+        SharedFont& shared = s.shared[bold] = SharedFont{font, probeSize};
+        s.faces.emplace(std::make_pair(probeSize, bold), std::make_unique<FontFace>(shared, probeSize, bold, *s.atlas));
         return path;
     }
     return {};
@@ -111,13 +115,20 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
 
 } // namespace
 
-FontFace::FontFace(_TTF_Font* f, int size, bool b, GlyphAtlas& a) : font(f), pixelSize(size), bold(b), atlas(a)
+FontFace::FontFace(SharedFont& f, int size, bool b, GlyphAtlas& a) : shared(f), pixelSize(size), bold(b), atlas(a)
 {
-    ascent = float(TTF_FontAscent(font));
-    lineHeight = float(TTF_FontLineSkip(font));
+    if (!Use()) return;
+    ascent = float(TTF_FontAscent(shared.font));
+    lineHeight = float(TTF_FontLineSkip(shared.font));
 }
 
-FontFace::~FontFace() { TTF_CloseFont(font); }
+bool FontFace::Use()
+{
+    if (shared.size == pixelSize) return true;
+    if (TTF_SetFontSize(shared.font, pixelSize) != 0) return false;
+    shared.size = pixelSize;
+    return true;
+}
 
 const Glyph& FontFace::GetGlyph(char32_t cp)
 {
@@ -136,6 +147,8 @@ Glyph FontFace::Render(char32_t cp)
     if (IsControl(cp)) return g;   // line feeds and the like take no room
     if (cp > 0x10FFFF) cp = 0xFFFD;
 
+    if (!Use()) return g;
+    TTF_Font* font = shared.font;
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     if (TTF_GlyphMetrics32(font, Uint32(cp), &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
     g.advance = float(advance);
@@ -197,15 +210,26 @@ FontFace* Fonts::Face(int pixelSize, bool bold)
     if (s.failed.count(key)) return nullptr;
 
     const std::string& path = bold && !s.boldPath.empty() ? s.boldPath : s.regularPath;
-    TTF_Font* font = OpenAt(path, pixelSize);
-    if (!font) {
-        Log::Line("font: " + path + ": cannot open at " + std::to_string(pixelSize) + " px: " + TTF_GetError());
+    auto sharedIt = s.shared.find(bold);
+    if (sharedIt == s.shared.end()) {
+        TTF_Font* font = OpenAt(path, pixelSize);
+        if (!font) {
+            Log::Line("font: " + path + ": cannot open at " + std::to_string(pixelSize) + " px: " + TTF_GetError());
+            s.failed[key] = true;
+            return nullptr;
+        }
+        if (bold && s.boldPath.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);   // no bold file: embolden
+        sharedIt = s.shared.emplace(bold, SharedFont{font, pixelSize}).first;
+    }
+    SharedFont& shared = sharedIt->second;
+    if (shared.size != pixelSize && TTF_SetFontSize(shared.font, pixelSize) != 0) {
+        Log::Line("font: " + path + ": cannot set " + std::to_string(pixelSize) + " px: " + TTF_GetError());
         s.failed[key] = true;
         return nullptr;
     }
-    if (bold && s.boldPath.empty()) TTF_SetFontStyle(font, TTF_STYLE_BOLD);   // no bold file: embolden
+    shared.size = pixelSize;
     if (!s.atlas) s.atlas = std::make_unique<GlyphAtlas>();
-    auto face = std::make_unique<FontFace>(font, pixelSize, bold, *s.atlas);
+    auto face = std::make_unique<FontFace>(shared, pixelSize, bold, *s.atlas);
     FontFace* raw = face.get();
     s.faces.emplace(key, std::move(face));
     return raw;

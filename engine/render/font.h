@@ -1,6 +1,8 @@
 #pragma once
-// Noto Sans CJK through SDL_ttf: one face (TTF_Font) per pixel size and weight, each with its
-// glyph cache. A glyph is rendered once (white, alpha coverage; labels colour it through
+// Noto Sans CJK through SDL_ttf: one FontFace per pixel size and weight, each with its glyph
+// cache. The faces of one weight share one TTF_Font, switched to their size before a glyph is
+// rendered: FreeType holds ~2 MB of tables per opened CJK face, so a face per size would cost
+// tens of MB for a handful of label sizes. A glyph is rendered once (white, alpha coverage; labels colour it through
 // vertex colours), cropped to its ink and copied into the shared GlyphAtlas. The font is
 // looked for in the data folder's fonts/ first (a copy shipped with the game), then in
 // Debian's fonts-noto-cjk folder. Fonts owns faces and atlas; labels hold plain pointers,
@@ -17,6 +19,12 @@ struct _TTF_Font;
 
 namespace engine {
 
+// One opened TTF_Font and the pixel size it is set to now (shared by the faces of a weight).
+struct SharedFont {
+    _TTF_Font* font = nullptr;
+    int size = 0;
+};
+
 class Texture;
 class GlyphAtlas;
 
@@ -29,8 +37,9 @@ struct Glyph {
 
 class FontFace : public TextMetrics {
 public:
-    FontFace(_TTF_Font* font, int pixelSize, bool bold, GlyphAtlas& atlas);
-    ~FontFace() override;
+    // `shared` outlives the face (Fonts owns both).
+    FontFace(SharedFont& shared, int pixelSize, bool bold, GlyphAtlas& atlas);
+    ~FontFace() override = default;
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
 
@@ -45,8 +54,10 @@ public:
 
 private:
     Glyph Render(char32_t codepoint);
+    // Sets the shared font to this face's size; false when SDL_ttf refuses.
+    bool Use();
 
-    _TTF_Font* font;
+    SharedFont& shared;
     int pixelSize;
     bool bold;
     GlyphAtlas& atlas;

@@ -86,6 +86,34 @@ TEST(Fonts, FacesAreCachedPerSizeAndWeight)
     EXPECT_NE(plate->GetGlyph(U'漢').uv, Fonts::Face(40, false)->GetGlyph(U'漢').uv);
 }
 
+// The faces of one weight share one opened font switched between sizes: each glyph must still
+// come out at its own face's size, whichever face rendered last.
+TEST(Fonts, FacesOfOneWeightKeepTheirSizeWhenUsedInTurn)
+{
+    ASSERT_TRUE(Fonts::Ready());
+    FontFace* small = Fonts::Face(20, false);
+    FontFace* big = Fonts::Face(80, false);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(big, nullptr);
+    EXPECT_GT(big->LineHeight(), 3 * small->LineHeight());
+    EXPECT_GT(big->Ascent(), 3 * small->Ascent());
+    bool bigFirst = false;
+    for (char32_t cp : {U'鬱', U'龍', U'驚', U'麗'}) {
+        const Glyph gs = bigFirst ? (big->GetGlyph(cp), small->GetGlyph(cp)) : small->GetGlyph(cp);
+        const Glyph gb = big->GetGlyph(cp);
+        bigFirst = !bigFirst;
+        EXPECT_NEAR(gs.advance, 20, 1) << "codepoint " << uint32_t(cp);
+        EXPECT_NEAR(gb.advance, 80, 1) << "codepoint " << uint32_t(cp);
+        EXPECT_GT(gb.box.h, 3 * gs.box.h) << "codepoint " << uint32_t(cp);
+        EXPECT_GT(gb.box.w, 3 * gs.box.w) << "codepoint " << uint32_t(cp);
+    }
+    // A bold face between them switches its own font, not the regular one.
+    FontFace* bold = Fonts::Face(60, true);
+    ASSERT_NE(bold, nullptr);
+    EXPECT_NEAR(bold->GetGlyph(U'鬱').advance, 60, 1);
+    EXPECT_NEAR(small->GetGlyph(U'鷹').advance, 20, 1);
+}
+
 TEST(Fonts, OnlyANewGlyphTouchesTheAtlas)
 {
     ASSERT_TRUE(Fonts::Ready());
