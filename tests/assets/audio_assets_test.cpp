@@ -97,12 +97,12 @@ TEST_P(SoundEffect, IsAShortCleanWaveNearMinusThreeDb)
 {
     OpenAudioOnce();
     std::string path = std::string(HOMESTAY_GENERATED_DIR) + "/sfx/" + Numbered("se", GetParam()) + ".wav";
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes), nullptr) << path << ": " << SDL_GetError();
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buffer, &bytes), nullptr) << path << ": " << SDL_GetError();
+    EXPECT_EQ(format.freq, 44100);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
     SDL_FreeWAV(buffer);
 
     audio::Sound sound;
