@@ -25,13 +25,14 @@ int main()
     engine::Renderer& renderer = game.GetApp().GetRenderer();
     const uint64_t pixelsBefore = renderer.Stats().pixelsRedrawn;
     const int frames = 600;   // 10 s: several blink periods and two bubble changes
-    std::vector<double> ms;
+    std::vector<double> ms, unchanged;   // unchanged: frames that redrew nothing
     double maxArea = 0;
     for (int i = 0; i < frames; ++i) {
         double t0 = CpuNow();
         game.RunFrames(1);
         ms.push_back((CpuNow() - t0) * 1000.0);
         engine::Rect d = renderer.LastDirty();
+        if (d.Empty()) unchanged.push_back(ms.back());
         maxArea = std::max(maxArea, double(d.w) * double(d.h));
     }
     const double pixels = double(renderer.Stats().pixelsRedrawn - pixelsBefore) / frames;
@@ -42,6 +43,10 @@ int main()
     const double mean = total / frames;
     std::printf("title idle: %d frames, median %.3f ms, p90 %.3f ms, mean %.3f ms CPU a frame\n", frames,
                 sorted[frames / 2], sorted[size_t(frames * 0.9)], mean);
+    std::sort(unchanged.begin(), unchanged.end());
+    if (!unchanged.empty())
+        std::printf("title idle: %zu frames redrew nothing, median %.3f ms CPU\n", unchanged.size(),
+                    unchanged[unchanged.size() / 2]);
     std::printf("title idle: redrawn %.0f px a frame on average (%.2f %% of the screen), largest box %.0f px\n",
                 pixels, 100.0 * pixels / (1920.0 * 1080.0), maxArea);
     std::printf("title idle: %.2f %% of a core at 60 frames a second (target < 2 %%)\n", mean * 60.0 / 10.0);
