@@ -13,12 +13,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: score2mid SCORE OUT.mid [PASSES]\n");
         return 2;
     }
-    std::optional<std::string> text = audio::ReadText(argv[1]);
-    if (!text) {
-        std::fprintf(stderr, "%s: cannot read\n", argv[1]);
-        return 1;
-    }
-    audio::ScoreResult result = audio::ParseScore(*text, argv[1]);
+    audio::ScoreResult result = audio::LoadScore(argv[1]);
     if (!result.score) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
         return 1;
