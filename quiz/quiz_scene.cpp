@@ -27,24 +27,12 @@ constexpr Color kPaperShade = Color::Hex(0xF3EBDD);
 // side panel below stays readable during the celebration.
 constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 700;
 
-// A rose action button: the face drops in the pressed picture and the caption with it;
-// disabled shows the faded picture. An empty onClick leaves the listener to the caller.
+// The rose action button of the UI skin. An empty onClick leaves the listener to the caller.
 Button* AddActionButton(SceneObject* parent, std::string name, const char* caption, int size,
                         std::function<void()> onClick)
 {
-    SceneObject* o = parent->AddChild(std::move(name));
-    AddSliced(o, "ui/button.svg", 32);
-    Label* text = AddLabel(o, "Caption", caption, size, Color::White());
-    text->bold = true;
-    text->Object().Transform().Stretch(16, 0, 16, 12);
-    Button* b = o->AddComponent<Button>();
-    b->transition = Transition::PictureSwap;
-    b->normalPicture = "ui/button.svg";
-    b->pressedPicture = "ui/button_pressed.svg";
-    b->disabledPicture = "ui/button_disabled.svg";
-    b->offsetTarget = &text->Object();
-    b->onClick.AddListener(std::move(onClick));
-    return b;
+    static const ButtonSkin rose{"ui/button.svg", "ui/button_pressed.svg", "ui/button_disabled.svg"};
+    return AddSkinnedButton(parent, std::move(name), caption, size, rose, 16, std::move(onClick));
 }
 
 void BuildNormalQuiz(SceneObject* root, QuizManager* qm)

@@ -29,19 +29,9 @@ constexpr int kEffects = 12;
 // with it; disabled shows the 45 % picture.
 Button* AddButton(SceneObject* parent, const char* name, const char* caption, std::function<void()> onClick)
 {
-    SceneObject* o = parent->AddChild(name);
-    o->Transform().TopLeft(0, 0, 300, 112);
-    AddSliced(o, "ui/button.svg", 32);
-    Label* text = AddLabel(o, "Caption", caption, 40, Color::White());
-    text->bold = true;
-    text->Object().Transform().Stretch(0, 0, 0, 12);
-    Button* b = o->AddComponent<Button>();
-    b->transition = Transition::PictureSwap;
-    b->normalPicture = "ui/button.svg";
-    b->pressedPicture = "ui/button_pressed.svg";
-    b->disabledPicture = "ui/button_disabled.svg";
-    b->offsetTarget = &text->Object();
-    b->onClick.AddListener(std::move(onClick));
+    static const ButtonSkin rose{"ui/button.svg", "ui/button_pressed.svg", "ui/button_disabled.svg"};
+    Button* b = AddSkinnedButton(parent, name, caption, 40, rose, 0, std::move(onClick));
+    b->Object().Transform().TopLeft(0, 0, 300, 112);
     return b;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/ui/ui_builder.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
@@ -36,6 +37,24 @@ Image* AddSliced(SceneObject* object, std::string picture, float left, float top
     img->border[2] = right;
     img->border[3] = bottom;
     return img;
+}
+
+Button* AddSkinnedButton(SceneObject* parent, std::string name, std::string caption, int size, const ButtonSkin& skin,
+                         float captionSide, std::function<void()> onClick)
+{
+    SceneObject* o = parent->AddChild(std::move(name));
+    AddSliced(o, skin.normal, skin.border);
+    Label* text = AddLabel(o, "Caption", std::move(caption), size, Color::White());
+    text->bold = true;
+    text->Object().Transform().Stretch(captionSide, 0, captionSide, skin.captionBottom);
+    Button* b = o->AddComponent<Button>();
+    b->transition = Transition::PictureSwap;
+    b->normalPicture = skin.normal;
+    b->pressedPicture = skin.pressed;
+    b->disabledPicture = skin.disabled;
+    b->offsetTarget = &text->Object();
+    b->onClick.AddListener(std::move(onClick));
+    return b;
 }
 
 } // namespace engine
