@@ -22,21 +22,28 @@ void Component::SetEnabled(bool on)
         OnEnable();
     } else if (!on && enabledCalled) {
         enabledCalled = false;
+        EndTasks();
         OnDisable();
     }
 }
 
-void Component::StartTask(Task task)
+TaskHandle Component::StartTask(Task task)
 {
     if (destroyed || !object->ActiveInHierarchy()) {
         // As a real engine does: a task cannot run on a hidden object, it would never be stepped.
         Log::Line("task not started: object \"" + object->Path() + "\" is inactive");
-        return;
+        return {};
     }
-    tasks.Start(std::move(task));
+    return tasks.Start(std::move(task));
 }
 
 void Component::StopAllTasks() { tasks.StopAll(); }
+
+void Component::EndTasks()
+{
+    tasks.StopAll();
+    EndMemberTasks();
+}
 
 void Component::DestroySelf() { GetScene().DestroyComponent(this); }
 

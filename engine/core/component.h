@@ -8,7 +8,8 @@
 //   OnDisable  each time it stops being active (also before destroy)
 //   OnDestroy  once, when its object is reaped at the end of the frame
 // Frame tasks started here (StartTask) belong to this component: they stop on StopAllTasks,
-// on disable and on destroy.
+// on disable and on destroy. Its member coroutines stop then too wherever they were started:
+// `other->StartTask(Fade())` ends when this component is disabled or destroyed.
 #include <string>
 
 #include "engine/tasks/task.h"
@@ -18,12 +19,10 @@ namespace engine {
 class SceneObject;
 class Scene;
 
-class Component {
+class Component : public TaskOwner {
 public:
     Component() = default;
-    virtual ~Component() = default;
-    Component(const Component&) = delete;
-    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
 
     virtual void Awake() {}
     virtual void OnEnable() {}
@@ -40,16 +39,22 @@ public:
     // Enabled and its object active in the hierarchy: it receives Update.
     bool IsActive() const;
 
-    // Starts a frame task on this component; its first step runs inside this call.
-    void StartTask(Task task);
+    // Starts a frame task on this component; its first step runs inside this call. Keep the
+    // handle to stop this one task later; it is empty when the task ended in its first step.
+    TaskHandle StartTask(Task task);
     // Stops every task started on this component (only those).
     void StopAllTasks();
     const TaskRunner& Tasks() const { return tasks; }
+
+    bool TasksMayRun() const override { return IsActive(); }
 
     // Destroys this component alone at the end of the frame; its object stays.
     void DestroySelf();
 
 private:
+    // Its tasks end here and its member coroutines elsewhere: it is being disabled or destroyed.
+    void EndTasks();
+
     friend class SceneObject;
     friend class Scene;
     SceneObject* object = nullptr;

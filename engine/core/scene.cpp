@@ -185,7 +185,7 @@ void Scene::Deactivate(SceneObject& object)
     };
     collect(object, true);
     for (Component* c : list) {
-        c->tasks.StopAll();
+        c->EndTasks();
         if (c->enabledCalled) {
             c->enabledCalled = false;
             c->OnDisable();
@@ -259,7 +259,7 @@ void Scene::ReapObject(SceneObject& object)
     }
     for (SceneObject* o : objects) {
         for (auto& c : o->components) {
-            c->tasks.StopAll();
+            c->EndTasks();
             if (c->enabledCalled) {
                 c->enabledCalled = false;
                 c->OnDisable();
@@ -292,7 +292,7 @@ void Scene::Reap()
         pendingComponentDestroy.clear();
         for (Component* c : comps) {
             if (!c->object || c->object->destroyed) continue;   // goes with its object
-            c->tasks.StopAll();
+            c->EndTasks();
             if (c->enabledCalled) {
                 c->enabledCalled = false;
                 c->OnDisable();

@@ -15,6 +15,27 @@ void Task::promise_type::unhandled_exception()
     std::abort();
 }
 
+bool Task::promise_type::OwnersLive() const
+{
+    for (const promise_type* p = this; p; p = p->continuation ? &p->continuation.promise() : nullptr) {
+        if (!p->owner) continue;
+        const TaskOwner* o = p->owner->owner;
+        if (!o || p->owner->epoch != p->ownerEpoch || !o->TasksMayRun()) return false;
+    }
+    return true;
+}
+
+void TaskHandle::Stop()
+{
+    if (auto s = state.lock()) s->stopped = true;
+}
+
+bool TaskHandle::Running() const
+{
+    auto s = state.lock();
+    return s && !s->done && !s->stopped;
+}
+
 void WaitSeconds::await_suspend(coro::coroutine_handle<Task::promise_type> h) const
 {
     TaskState* s = h.promise().state;
@@ -48,20 +69,23 @@ TaskRunner::~TaskRunner()
     entries.clear();
 }
 
-bool TaskRunner::Start(Task task)
+TaskHandle TaskRunner::Start(Task task)
 {
-    if (!task.handle) return false;
-    auto state = std::make_unique<TaskState>();
+    if (!task.handle) return {};
+    if (!task.handle.promise().OwnersLive()) {
+        Log::Line("task not started: the component it belongs to is inactive or gone");
+        return {};
+    }
+    auto state = std::make_shared<TaskState>();
     task.handle.promise().state = state.get();
     state->leaf = task.handle;
-    entries.push_back(Entry{std::move(task), std::move(state)});
-    TaskState* s = entries.back().state.get();
+    entries.push_back(Entry{std::move(task), state});
     ++running;
-    s->leaf.resume();
+    state->leaf.resume();
     --running;
-    bool alive = !s->done && !s->stopped;
     Reap();
-    return alive;
+    if (state->done || state->stopped) return {};
+    return TaskHandle(state);
 }
 
 void TaskRunner::Step()
@@ -74,6 +98,12 @@ void TaskRunner::Step()
     for (size_t i = 0; i < count && i < entries.size(); ++i) {
         TaskState* s = entries[i].state.get();
         if (s->done || s->stopped || frame < s->notBeforeFrame) continue;
+        if (!s->leaf.promise().OwnersLive()) {
+            // A member of a component that was disabled or destroyed: its `this` may be gone,
+            // so neither the wait's predicate nor the task may run again.
+            s->stopped = true;
+            continue;
+        }
         if (s->until) {
             if (!s->until()) continue;
         } else if (now < s->wakeTime) {

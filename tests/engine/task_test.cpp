@@ -48,6 +48,19 @@ struct Actor : Component {
         co_await Inner();
         Note("outer-end");
     }
+    Task UntilMine()
+    {
+        // The predicate reads a member: it must never run once this component is gone.
+        co_await WaitUntil([this] { return ready; });
+        Note("mine");
+    }
+    Task AwaitsMember(Actor* other)
+    {
+        Note("outer");
+        co_await other->Frames(5);
+        Note("outer-end");
+    }
+    bool ready = false;
     Task StopsItself()
     {
         Note("a");
@@ -192,4 +205,116 @@ TEST(Tasks, TaskStartedDuringStepWaitsForTheNextFrame)
     s->StartTask(s->First());
     w.Frames(3);
     EXPECT_EQ(w.journal, (std::vector<std::string>{"2:first", "2:tick", "3:done"}));
+}
+
+TEST(TaskHandles, StopEndsThatTaskAlone)
+{
+    World w;
+    TaskHandle first = w.a->StartTask(w.a->Frames(10));
+    TaskHandle second = w.a->StartTask(w.a->Seconds(0.5f));
+    EXPECT_TRUE(first.Running());
+    first.Stop();
+    EXPECT_FALSE(first.Running());
+    EXPECT_TRUE(second.Running());
+    w.Frames(40);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "1:begin", "31:end"}));
+    EXPECT_FALSE(second.Running()) << "a finished task's handle no longer runs";
+    second.Stop();   // stopping a finished task is harmless
+}
+
+TEST(TaskHandles, ATaskThatEndsInItsFirstStepGivesAnEmptyHandle)
+{
+    struct Quick : Component {
+        Task Nothing() { co_return; }
+    };
+    World w;
+    Quick* q = w.scene.CreateObject("Q")->AddComponent<Quick>();
+    w.scene.FlushAwake();
+    TaskHandle h = q->StartTask(q->Nothing());
+    EXPECT_FALSE(h.Running());
+    h.Stop();
+}
+
+TEST(TaskHandles, OutliveTheirRunner)
+{
+    World w;
+    TaskHandle h = w.b->StartTask(w.b->Frames(10));
+    w.scene.Destroy(&w.b->Object());
+    w.Frames(1);   // reaped: the runner and the task are gone
+    EXPECT_FALSE(h.Running());
+    h.Stop();
+}
+
+// How the component a member coroutine belongs to goes away while another component runs it.
+enum class Ending { DestroyObject, DestroyComponent, DeactivateObject, DisableComponent };
+
+class ForeignMemberTask : public ::testing::TestWithParam<Ending> {};
+
+void End(World& w, Actor* owner, Ending e)
+{
+    switch (e) {
+    case Ending::DestroyObject: w.scene.Destroy(&owner->Object()); break;
+    case Ending::DestroyComponent: owner->DestroySelf(); break;
+    case Ending::DeactivateObject: owner->Object().SetActive(false); break;
+    case Ending::DisableComponent: owner->SetEnabled(false); break;
+    }
+}
+
+// b's member runs on a's runner; once b goes, ASan would see any resume touch the freed b.
+TEST_P(ForeignMemberTask, NeverResumesOnceItsComponentGoes)
+{
+    World w;
+    w.a->StartTask(w.b->Frames(10));
+    w.a->StartTask(w.b->UntilMine());
+    w.Frames(1);
+    End(w, w.b, GetParam());
+    w.b = nullptr;
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "2:tick"}));
+    EXPECT_TRUE(w.a->Tasks().Empty());
+}
+
+TEST_P(ForeignMemberTask, StopsTheTaskAwaitingIt)
+{
+    World w;
+    w.a->StartTask(w.a->AwaitsMember(w.b));
+    w.Frames(1);
+    End(w, w.b, GetParam());
+    w.Frames(10);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:outer", "1:tick", "2:tick"}))
+        << "the outer task does not go on past a member of a component that went";
+    EXPECT_TRUE(w.a->Tasks().Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ForeignMemberTask,
+                         ::testing::Values(Ending::DestroyObject, Ending::DestroyComponent,
+                                           Ending::DeactivateObject, Ending::DisableComponent));
+
+TEST(Tasks, ForeignMemberTaskStaysStoppedWhenItsComponentComesBack)
+{
+    World w;
+    w.a->StartTask(w.b->Frames(10));
+    w.b->Object().SetActive(false);
+    w.b->Object().SetActive(true);
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick"}));
+}
+
+TEST(Tasks, ForeignMemberTaskRunsWhileItsComponentLives)
+{
+    World w;
+    w.a->StartTask(w.b->Frames(2));
+    w.Frames(3);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"1:tick", "2:tick", "3:done"}));
+}
+
+TEST(Tasks, ForeignMemberOfAnInactiveComponentIsNotStarted)
+{
+    World w;
+    Log::Capture log;
+    w.b->Object().SetActive(false);
+    TaskHandle h = w.a->StartTask(w.b->Frames(1));
+    EXPECT_FALSE(h.Running());
+    EXPECT_TRUE(w.journal.empty());
+    EXPECT_TRUE(log.Contains("task not started"));
 }
