@@ -1,5 +1,6 @@
 #include "app/game_scene.h"
 
+#include "app/game_hub_wiring.h"
 #include "effects/effects_scene.h"
 #include "engine/core/scene.h"
 #include "lessons/lessons_scene.h"
@@ -24,4 +25,6 @@ void BuildGameScene(engine::Scene& scene)
     // The achievements button sits on the title panel, left of the option button.
     BuildAchievementsButton(scene, scene.FindPath("MainTitleManager/MainTitlePanel"), {1520, 38});
     ArrangeTitleLayers(scene);
+    // Last: the hub links the managers every builder above has made.
+    WireGameHub(scene);
 }

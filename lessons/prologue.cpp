@@ -8,7 +8,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
-#include "sound/sound_manager.h"
+#include "game/hub.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
 
@@ -62,6 +62,22 @@ void Prologue::Start()
     CheckProgress();
 }
 
+void Prologue::ScriptEnded()
+{
+    using P = Progress;
+    if (hasNextEpisode) {
+        if (progress != P::study2) return;
+        progress = P::quiz;
+    } else if (progress == P::story1) {
+        progress = P::study1;
+    } else if (progress == P::story2) {
+        progress = P::study2;
+    } else {
+        return;
+    }
+    CheckProgress();
+}
+
 void Prologue::CheckProgress()
 {
     GameManager* gm = GameManager::ins;
@@ -92,7 +108,7 @@ void Prologue::CheckProgress()
         if (gm) StartTask(gm->MoveHiyori("0", "", 0.5f));
         StartTask(Aiueo_Open(1, true));
         SetShown(aiueo.FifthUm_MainObj, true);
-        if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(kKanaRevealEffect);
+        game::Hub::Of(GetScene()).playEffect(game::Effect::kanaReveal);
         if (gm) SetShown(gm->hiyori_Obj, false);
         break;
     case Progress::quiz:
@@ -164,7 +180,7 @@ void Prologue::Btn_Alphabet_5NextPrevious(bool Previous)
         fifthUm = 0;
     StartTask(Aiueo_Open(0, true));
     StartTask(Aiueo_Open(0.5f, true));
-    if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(kKanaRevealEffect);
+    game::Hub::Of(GetScene()).playEffect(game::Effect::kanaReveal);
 }
 
 void Prologue::FifthUm_Display()

@@ -85,6 +85,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // A chapter-one story script reached its end: on to the lesson or quiz that follows.
+    void ScriptEnded();
     // Shows what the current phase needs; a value outside the enumeration does nothing.
     void CheckProgress();
     void CheckProgress_Supporter(bool mainTitlePanel, bool mainTitleBackground, bool fifthyUmObjActive,
@@ -108,7 +110,6 @@ public:
     int32_t FifthUm() const { return fifthUm; }
     void SetFifthUm(int32_t index) { fifthUm = index; }
 
-    static constexpr int kKanaRevealEffect = 6;
 
 private:
     int32_t fifthUm = 0;

@@ -11,23 +11,18 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/split.h"
 #include "engine/platform/prefs.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/hub.h"
 #include "lessons/prologue.h"
 #include "services/achievements.h"
-#include "sound/sound_manager.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
 
 
 namespace {
 
-// Sound and music list indexes (see the scene's sound lists).
-constexpr int kSeRight = 3;
-constexpr int kSeWrong = 4;
-constexpr int kSeFirework = 5;
-constexpr int kSeQuizComplete = 9;
-constexpr int kBgmQuizClear = 5;
 constexpr int kMaxFireworks = 15;
 // World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
 constexpr float kPixelsPerUnit = 100.0f;
@@ -44,10 +39,7 @@ void SetText(engine::Label* label, const std::string& text)
     if (label) label->SetText(text);
 }
 
-void PlaySe(int n)
-{
-    if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(n);
-}
+void PlaySe(const engine::Component& from, game::Effect e) { game::Hub::Of(from.GetScene()).playEffect(e); }
 
 void TitleReset()
 {
@@ -214,7 +206,7 @@ void QuizManager::ExplainWindow(bool correct)
         const size_t which = correct ? 1 : 0;
         if (picture && which < quiz.resultSprites.size()) picture->picture = quiz.resultSprites[which];
     }
-    PlaySe(correct ? kSeRight : kSeWrong);
+    PlaySe(*this, correct ? game::Effect::right : game::Effect::wrong);
     SetShown(quiz.explain_Obj, true);
 }
 
@@ -284,8 +276,8 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
     SetShown(q->quiz.quizCompleteTitle_Obj, true);
     SetShown(q->quiz.crosswordQuiz_Obj, false);
     if (q->wordPuzzle.btnAnswerPanel) SetShown(*q->wordPuzzle.btnAnswerPanel, false);
-    PlaySe(kSeQuizComplete);
-    if (SoundManager::ins) SoundManager::ins->BackGroundMusicPlay(kBgmQuizClear);
+    PlaySe(*q, game::Effect::quizComplete);
+    game::Hub::Of(q->GetScene()).playMusic(game::Music::quizClear);
 
     if (gm) {
         if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
@@ -319,7 +311,7 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
                 const engine::Vec2 centre = q->Object().Transform().WorldPosition();
                 if (f) f->Transform().SetWorldPosition({centre.x + x * kPixelsPerUnit, centre.y - y * kPixelsPerUnit});
             }
-            PlaySe(kSeFirework);
+            PlaySe(*q, game::Effect::firework);
             co_await engine::WaitSeconds(0.5f);
             if (cancelled()) co_return;
         }
@@ -361,6 +353,21 @@ void QuizManager::ResetForTitle()
     StopAllTasks();
     if (fireworkLayer)
         for (const auto& child : fireworkLayer->Children()) GetScene().Destroy(child.get());
+}
+
+void QuizManager::SetKanaButtons(bool interactable)
+{
+    for (engine::SceneObject* o : quiz.alphabetBtn)
+        if (auto* b = o ? o->GetComponent<engine::Button>() : nullptr) b->interactable = interactable;
+}
+
+void QuizManager::OpenChapterOneQuiz()
+{
+    if (quiz.questionCount.size() >= 2) {
+        quiz.questionCount[0] = 4;
+        quiz.questionCount[1] = 1;
+    }
+    Quiz_RandomScript(true, false, 0);
 }
 
 bool QuizManager::ReadKanaTables(std::vector<std::string>& hiragana, std::vector<std::string>& yomigana)

@@ -163,6 +163,10 @@ public:
     // Puts the quiz engine back in its title state (part of the title reset): windows hidden,
     // counters restarted, the celebration stopped, fireworks removed.
     void ResetForTitle();
+    // The kana buttons a reading's typing locks (every one a tap has listed), all at once.
+    void SetKanaButtons(bool interactable);
+    // The prologue's quiz phase: counters restarted, the first reading question.
+    void OpenChapterOneQuiz();
 
     // Chapter two's normal-quiz skip button: shown only while that quiz runs.
     engine::SceneObject* chapterTwoSkipBtn = nullptr;

@@ -142,6 +142,24 @@ void SoundManager::BackGroundMusicPlay(int bgmNumber)
     PlayOn(soundController.bgm, soundController.bgmSource, bgmNumber, "music track");
 }
 
+void SoundManager::ScriptCue(game::Channel channel, std::optional<size_t> index)
+{
+    const bool music = channel == game::Channel::music;
+    if (music ? option.isBGM_Mute : option.isSE_Mute) return;
+    engine::AudioSource* source = music ? soundController.bgm : soundController.se;
+    const std::vector<engine::AudioClip*>& clips = music ? soundController.bgmSource : soundController.seSource;
+    if (!source) return;
+    source->Object().SetActive(false);
+    if (!index || *index >= clips.size()) return;
+    source->clip = clips[*index];
+    source->Object().SetActive(true);
+}
+
+size_t SoundManager::ClipCount(game::Channel channel) const
+{
+    return channel == game::Channel::music ? soundController.bgmSource.size() : soundController.seSource.size();
+}
+
 void SoundManager::Btn_Mute_Icon(bool seBGM)
 {
     if (option.seSlider) option.seValue = option.seSlider->Value();

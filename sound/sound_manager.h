@@ -9,11 +9,14 @@
 // and go back to it on a confirmed quit, on window close / SDL_QUIT and when the app is sent
 // to the background. The effects slider drives the effect source's volume as the music
 // slider drives the music's. Each frame it also runs the Escape / back-key handling.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "game/hub.h"
 
 namespace engine {
 class AudioClip;
@@ -61,6 +64,10 @@ public:
     // list logs one line and plays nothing.
     void SoundEffectPlay(int soundEffectNumber);
     void BackGroundMusicPlay(int bgmNumber);
+    // A story line's cue: stops the channel's source, then gives it clip `index` and starts it
+    // (stays stopped for nullopt). A muted channel is left as it is.
+    void ScriptCue(game::Channel channel, std::optional<size_t> index);
+    size_t ClipCount(game::Channel channel) const;
     // true toggles the effects channel, false the music channel.
     void Btn_Mute_Icon(bool seBGM);
     // true: the left (lower) button, false: the right (higher) one.

@@ -19,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/tasks/task.h"
+#include "game/game_state.h"
 
 namespace engine {
 class Animator;
@@ -32,8 +33,8 @@ class MainTitle;
 
 class GameManager : public engine::Component {
 public:
-    enum class Chapter : int32_t { zero = 0, one = 1, two = 2, three = 3, four = 4, final = 5 };
-    enum class Progress : int32_t { title = 0, play = 1, option = 2, quiz = 3, quizReplay = 4 };
+    using Chapter = game::Chapter;
+    using Progress = game::Progress;
 
     // The two overlays, each with an Animator flag "isFadeOutClose" (true closes it).
     struct FadeOut {
@@ -66,9 +67,10 @@ public:
     std::vector<engine::SceneObject*> charaNameObj;    // name plates
     engine::Label* fifthAlphabetTitleText = nullptr;
     ScriptData scriptData;
-    std::array<std::string, 2> saveSting{"bgmVolume", "seVolume"};
-    std::array<std::string, 4> saveQuizCorrectCount{"ChapterOneQuiz", "ChapterTwoQuiz",
-                                                    "ChapterThreeQuiz", "ChapterFourQuiz"};
+    std::array<std::string, 2> saveSting{game::keys::bgmVolume, game::keys::seVolume};
+    std::array<std::string, 4> saveQuizCorrectCount{
+        game::keys::quizCorrectCount[0], game::keys::quizCorrectCount[1], game::keys::quizCorrectCount[2],
+        game::keys::quizCorrectCount[3]};
 
     void Awake() override;
     void Update() override;

@@ -14,15 +14,13 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/hub.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
-#include "sound/sound_manager.h"
 
 namespace {
 
-constexpr int kTitleTrack = 14;
-constexpr int kChapterStartChime = 1;
 constexpr float kTalkSeconds = 4.0f;
 constexpr size_t kOffStagePoint = 8;   // stage point off screen right
 // The prompt's wave is sampled this many times a second: smooth to the eye, and between two
@@ -162,7 +160,7 @@ engine::Task MainTitle::StartGame_Support(bool chapterSelecterActive, int canvas
 engine::Task MainTitle::GameStartBtn_Support()
 {
     GameManager* gm = GameManager::ins;
-    if (SoundManager::ins) SoundManager::ins->SoundEffectPlay(kChapterStartChime);
+    game::Hub::Of(GetScene()).playEffect(game::Effect::chapterStart);
     SetShown(mainTitleController.chapterSelectObj, false);
     engine::SceneObject* overlay = gm ? gm->fadeout.fullScreen : nullptr;
     engine::SceneObject* message = overlay ? overlay->Child(0) : nullptr;
@@ -206,7 +204,7 @@ void MainTitle::First_Script()
         gm->chapter = GameManager::Chapter::zero;
     }
     // Condition, replay flag, windows, counters, and whatever the celebration left running.
-    if (QuizManager::ins) QuizManager::ins->ResetForTitle();
+    game::Hub::Of(GetScene()).ResetForTitle();
     if (Prologue* p = Prologue::ins) p->progress = Prologue::Progress::none;
     SetShown(c.projectNoticeText, true);
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {0, 0};
@@ -240,13 +238,36 @@ void MainTitle::First_Script()
         gm->ScriptSeparate("001_Prologue");
         gm->scriptData.scriptLineNum = 1;
     }
-    if (SoundManager::ins) SoundManager::ins->BackGroundMusicPlay(kTitleTrack);
+    game::Hub::Of(GetScene()).playMusic(game::Music::title);
     if (Prologue* p = Prologue::ins) p->hasNextEpisode = false;
     QuizRateCalculate();
 
     // One talk at a time: the generation tells an earlier talk task to end at its next step.
     ++talkGeneration;
     StartTask(MainTitleHiyoriScript());
+}
+
+void MainTitle::ShowTitleScreen(bool panel, bool background)
+{
+    SetShown(mainTitleController.mainTitlePanel, panel);
+    SetShown(mainTitleController.mainTitleBackground, background);
+}
+
+void MainTitle::HideChapterSelect() { SetShown(mainTitleController.chapterSelectObj, false); }
+
+void MainTitle::ShowStartPrompt()
+{
+    if (engine::Label* prompt = PromptLabel()) prompt->SetText(kStartPrompt);
+}
+
+void MainTitle::OpenQuizReplay(std::string entry)
+{
+    MainTitleController& c = mainTitleController;
+    c.quizReplaySelectString = entry;
+    SetShown(c.projectNoticeText, false);
+    SetShown(c.startBtn, false);
+    // Off screen but still shown, so the entries keep running each frame.
+    if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {-1500, 0};
 }
 
 std::string MainTitle::QuizRateText(int32_t s, int32_t t)

@@ -62,6 +62,12 @@ public:
     // Waits for a fresh touch on the full-screen overlay, then starts the chosen chapter.
     engine::Task GameStartBtn_Support();
     void First_Script();
+    // What the managers below ask of the title through the hub.
+    void ShowTitleScreen(bool panel, bool background);
+    void HideChapterSelect();
+    void ShowStartPrompt();
+    // A quiz replay entry was chosen: the title keeps its name and steps aside for the quiz.
+    void OpenQuizReplay(std::string entry);
     void QuizRateCalculate();
     // The greeting bubble: a new line every 4 seconds while the title is shown.
     engine::Task MainTitleHiyoriScript();

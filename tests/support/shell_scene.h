@@ -4,11 +4,13 @@
 // Tests of the title and the sound half build this so they do not depend on the whole story scene.
 #include <string>
 
+#include "app/game_hub_wiring.h"
 #include "effects/effects_scene.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene.h"
 #include "engine/ui/label.h"
+#include "game/hub.h"
 #include "lessons/prologue.h"
 #include "sound/sound_scene.h"
 #include "story/game_manager.h"
@@ -68,6 +70,12 @@ inline void BuildShellScene(engine::Scene& scene)
     ArrangeTitleLayers(scene);
     // The story engine finds the title in its Awake; set here too so the order cannot matter.
     gm->mainTitle = scene.FindPath("MainTitleManager")->GetComponent<MainTitle>();
+    // No quiz here: the hub's quiz links stay unwired and do nothing.
+    game::Hub& hub = game::Hub::Of(scene);
+    JoinStory(hub, scene);
+    JoinLessons(hub, scene);
+    JoinTitle(hub, scene);
+    JoinSound(hub, scene);
 }
 
 } // namespace shell

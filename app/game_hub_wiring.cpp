@@ -1,0 +1,130 @@
+#include "app/game_hub_wiring.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "game/expect.h"
+#include "game/hub.h"
+#include "lessons/prologue.h"
+#include "quiz/quiz_manager.h"
+#include "sound/option_manager.h"
+#include "sound/sound_manager.h"
+#include "story/game_manager.h"
+#include "title/main_title.h"
+
+// The links resolve each manager when they are called, not when they are wired: the builders
+// run inside a build scope, and a manager registers itself (`ins`) only when it wakes.
+
+void WireGameHub(engine::Scene& scene)
+{
+    game::Hub& hub = game::Hub::Of(scene);
+    // One line a manager, lowest first: the title reset runs their ResetForTitle in this order.
+    JoinStory(hub, scene);
+    JoinLessons(hub, scene);
+    JoinQuiz(hub, scene);
+
+    // Chapter two joins here: JoinChapterTwo(hub, scene);
+
+    // Chapter three joins here: JoinChapterThree(hub, scene);
+
+    // Chapter four joins here: JoinChapterFour(hub, scene);
+
+    JoinTitle(hub, scene);
+    JoinSound(hub, scene);
+
+    for (const std::string& link : hub.UnwiredLinks())
+        engine::Log::Line("wiring error: hub link " + link + " is not wired: its manager's Join must run in WireGameHub");
+}
+
+void JoinStory(game::Hub& hub, engine::Scene& scene)
+{
+    (void)hub, (void)scene;
+}
+
+void JoinLessons(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.inPrologue.Wire([] {
+        Prologue* p = Prologue::ins;
+        HS_EXPECT_OR(p, false, "no Prologue: BuildLessonsScene must run before WireGameHub");
+        return p->progress != Prologue::Progress::none;
+    });
+    hub.prologueScriptEnd.Wire([] {
+        Prologue* p = Prologue::ins;
+        HS_EXPECT(p, "no Prologue: BuildLessonsScene must run before WireGameHub");
+        p->ScriptEnded();
+    });
+}
+
+void JoinQuiz(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.JoinTitleReset([] {
+        QuizManager* q = QuizManager::ins;
+        HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
+        q->ResetForTitle();
+    });
+    hub.setKanaButtons.Wire([](bool on) {
+        QuizManager* q = QuizManager::ins;
+        HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
+        q->SetKanaButtons(on);
+    });
+    hub.listKanaButtons.Wire([](std::vector<engine::SceneObject*> buttons) {
+        QuizManager* q = QuizManager::ins;
+        HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
+        q->quiz.alphabetBtn.insert(q->quiz.alphabetBtn.end(), buttons.begin(), buttons.end());
+    });
+    hub.openChapterOneQuiz.Wire([] {
+        QuizManager* q = QuizManager::ins;
+        HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
+        q->OpenChapterOneQuiz();
+    });
+}
+
+void JoinTitle(game::Hub& hub, engine::Scene& scene)
+{
+    // The title has no `ins`: it is the component on "MainTitleManager", there for the whole run.
+    engine::SceneObject* titleObj = scene.FindPath("MainTitleManager");
+    MainTitle* title = titleObj ? titleObj->GetComponent<MainTitle>() : nullptr;
+    HS_EXPECT(title, "no MainTitle: BuildTitleScene must run before WireGameHub");
+    hub.backToTitle.Wire([title] { title->First_Script(); });
+    hub.showTitleScreen.Wire([title](bool panel, bool background) { title->ShowTitleScreen(panel, background); });
+    hub.hideChapterSelect.Wire([title] { title->HideChapterSelect(); });
+    hub.showStartPrompt.Wire([title] { title->ShowStartPrompt(); });
+    hub.openQuizReplay.Wire([title](std::string entry) { title->OpenQuizReplay(std::move(entry)); });
+    hub.quizReplayChoice.Wire([title] { return title->mainTitleController.quizReplaySelectString; });
+}
+
+void JoinSound(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.playEffect.Wire([](game::Effect e) {
+        SoundManager* sm = SoundManager::ins;
+        HS_EXPECT(sm, "no SoundManager: BuildSoundScene must run before WireGameHub");
+        sm->SoundEffectPlay(int(e));
+    });
+    hub.playMusic.Wire([](game::Music m) {
+        SoundManager* sm = SoundManager::ins;
+        HS_EXPECT(sm, "no SoundManager: BuildSoundScene must run before WireGameHub");
+        sm->BackGroundMusicPlay(int(m));
+    });
+    hub.scriptCue.Wire([](game::Channel channel, std::optional<size_t> index) {
+        SoundManager* sm = SoundManager::ins;
+        HS_EXPECT(sm, "no SoundManager: BuildSoundScene must run before WireGameHub");
+        sm->ScriptCue(channel, index);
+    });
+    hub.clipCount.Wire([](game::Channel channel) {
+        SoundManager* sm = SoundManager::ins;
+        HS_EXPECT_OR(sm, size_t(0), "no SoundManager: BuildSoundScene must run before WireGameHub");
+        return sm->ClipCount(channel);
+    });
+    hub.optionDialogOpen.Wire([] {
+        OptionManager* om = OptionManager::ins;
+        HS_EXPECT_OR(om, false, "no OptionManager: BuildSoundScene must run before WireGameHub");
+        return om->option.mainObj && om->option.mainObj->ActiveInHierarchy();
+    });
+}

@@ -1,0 +1,79 @@
+// The hub between the game's managers: unwired links are harmless, the title reset runs every
+// joined manager in order, a whole game wires every link, and a wiring error is said once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/game_scene.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/testing/harness.h"
+#include "game/expect.h"
+#include "game/hub.h"
+
+namespace {
+
+TEST(Hub, UnwiredLinkDoesNothingAndAnswersDefault)
+{
+    engine::Scene scene;
+    game::Hub& hub = game::Hub::Of(scene);
+    hub.playEffect(game::Effect::right);
+    EXPECT_FALSE(hub.optionDialogOpen());
+    EXPECT_EQ(hub.clipCount(game::Channel::music), 0u);
+    EXPECT_EQ(hub.quizReplayChoice(), "");
+    hub.ResetForTitle();   // nobody joined: nothing to run
+}
+
+TEST(Hub, WiredLinkCallsThroughInTheSameCall)
+{
+    engine::Scene scene;
+    game::Hub& hub = game::Hub::Of(scene);
+    std::vector<int> played;
+    hub.playEffect.Wire([&played](game::Effect e) { played.push_back(int(e)); });
+    hub.playEffect(game::Effect::firework);
+    hub.playEffect(game::Effect::quizComplete);
+    EXPECT_EQ(played, (std::vector<int>{5, 9})) << "numbers from the art sheet's effect list";
+    EXPECT_EQ(&game::Hub::Of(scene), &hub) << "one hub a scene";
+}
+
+TEST(Hub, TitleResetRunsJoinedManagersInJoinOrder)
+{
+    engine::Scene scene;
+    game::Hub& hub = game::Hub::Of(scene);
+    std::string order;
+    hub.JoinTitleReset([&order] { order += "story "; });
+    hub.JoinTitleReset([&order] { order += "quiz "; });
+    hub.ResetForTitle();
+    hub.ResetForTitle();
+    EXPECT_EQ(order, "story quiz story quiz ");
+}
+
+TEST(Hub, WholeGameWiresEveryLink)
+{
+    engine::testing::Harness game;
+    game.Boot(BuildGameScene);
+    EXPECT_EQ(game.Logs().Count("wiring error"), 0u);
+    for (const std::string& line : game.Logs().Lines())
+        EXPECT_EQ(line.find("wiring error"), std::string::npos) << line;
+}
+
+void NeedsIt(const int* p, int& reached)
+{
+    HS_EXPECT(p, "no test manager: BuildTestScene must run first");
+    ++reached;
+}
+
+TEST(Expect, MissingManagerIsSaidOnceAndTheCallStops)
+{
+    engine::Log::Capture log;
+    int reached = 0;
+    NeedsIt(nullptr, reached);
+    NeedsIt(nullptr, reached);
+    const int there = 1;
+    NeedsIt(&there, reached);
+    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(log.Count("wiring error: no test manager: BuildTestScene must run first"), 1u);
+}
+
+} // namespace
