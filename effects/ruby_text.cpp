@@ -61,7 +61,14 @@ void ruby_text::OnEnable()
         engine::Log::Line("ruby_text on \"" + Object().Path() + "\" has no Label: no readings");
         return;
     }
+    if (kept && (keptForAnyText || label->Text() == keptText)) {
+        Restore();
+        return;
+    }
+    kept = false;
     Apply(label->Text());
+    if (keepOnEnable) Keep();
+    keepOnEnable = false;
 }
 
 void ruby_text::OnDisable()
@@ -87,12 +94,47 @@ void ruby_text::SetRubyText(std::string markup)
 {
     auto* label = Object().GetComponent<engine::Label>();
     if (!label) return;
+    kept = false;
     if (!IsActive()) {
         label->SetText(std::move(markup));   // parsed when enabled
+        keepOnEnable = true;
         return;
     }
     ruby_alot = 0;
     Apply(markup);
+    Keep();
+}
+
+void ruby_text::Keep()
+{
+    auto* label = Object().GetComponent<engine::Label>();
+    kept = true;
+    keptForAnyText = false;
+    keptText = label ? label->Text() : std::string();
+    keptData.assign(ruby_d.begin(), ruby_d.begin() + ruby_alot);
+    keptShown = shown;
+}
+
+void ruby_text::SetReadings(std::vector<ruby_data> readings)
+{
+    keepOnEnable = false;
+    kept = true;
+    keptForAnyText = true;
+    keptText.clear();
+    keptShown.clear();
+    for (const ruby_data& d : readings) keptShown.push_back({d.num1, d.num2});
+    keptData = std::move(readings);
+    if (IsActive()) Restore();   // made on enable otherwise
+}
+
+void ruby_text::Restore()
+{
+    DestroyReadings();
+    ruby_alot = int(keptData.size());
+    if (ruby_d.size() < keptData.size()) ruby_d.resize(keptData.size());
+    std::copy(keptData.begin(), keptData.end(), ruby_d.begin());
+    shown = keptShown;
+    MakeReadings();
 }
 
 void ruby_text::Apply(const std::string& markup)
@@ -102,6 +144,13 @@ void ruby_text::Apply(const std::string& markup)
     std::string cleaned = cut_ruby(markup);
     label->SetText(cleaned);
     MapToDisplayed(cleaned);
+    MakeReadings();
+}
+
+void ruby_text::MakeReadings()
+{
+    auto* label = Object().GetComponent<engine::Label>();
+    if (!label) return;
     if (ruby_txt.size() < size_t(ruby_alot)) ruby_txt.resize(size_t(ruby_alot), nullptr);
     for (int i = 0; i < ruby_alot; ++i) {
         engine::SceneObject* reading = GetScene().Instantiate("pf_ruby", &Object());
@@ -198,7 +247,7 @@ void ruby_text::ModifyVertices(const std::vector<engine::Vertex>& vertices)
         if (!onScreen) continue;
         engine::Vec2 centre = (mojipos[size_t(lo)] + mojipos[size_t(hi)]) * 0.5f;
         // First guess: one font size up from the base's centre. Then, when both baselines can
-        // be read, the reading's baseline goes just above the top of a kanji (0.84 em over
+        // be read, the reading's baseline goes just above the top of a kanji (0.88 em + 4 px over
         // the base's baseline): with 44 px text on a 64 px pitch that is the middle of the
         // band between two lines, and every reading of a line sits on one baseline.
         reading->Transform().SetWorldPosition({centre.x, centre.y - s});
@@ -208,7 +257,7 @@ void ruby_text::ModifyVertices(const std::vector<engine::Vertex>& vertices)
             Baseline(vertices, label->DisplayedCodepoints(), size_t(lo), size_t(hi), face, base, scale) &&
             Baseline(text->GlyphQuads(), text->DisplayedCodepoints(), 0, text->DisplayedCodepoints().size(),
                      engine::Fonts::Face(text->fontSize, text->bold), own, ownScale)) {
-            float want = base - (0.84f * s + 3.0f) * scale;
+            float want = base - (0.88f * s + 4.0f) * scale;
             reading->Transform().SetWorldPosition({centre.x, centre.y - s + (want - own)});
         }
     }

@@ -7,6 +7,10 @@
 //
 // Markup that is not whole — no ':' after the '[', no ']' after the ':' — is left as text.
 // Any number of annotations and any length of text are fine: the arrays grow.
+//
+// Readings given through SetRubyText or SetReadings are kept: hiding the label and showing it
+// again brings them back (the markup is gone from the label's text by then). SetReadings serves
+// a label whose text someone else writes, such as a line typed one character a frame.
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,9 +53,17 @@ public:
     // New text with markup: the old readings go, the new ones are made (parsed now when enabled,
     // on enable otherwise).
     void SetRubyText(std::string markup);
+    // Readings for the label's text as another component writes it: num1..num2 count the
+    // characters the label shows (colour tags take none). Each shows once its base is shown.
+    void SetReadings(std::vector<ruby_data> readings);
 
 private:
     void Apply(const std::string& markup);
+    // Makes the reading labels of ruby_d[0..ruby_alot) over the ranges in `shown`.
+    void MakeReadings();
+    // Brings back what SetRubyText or SetReadings gave; Keep records it.
+    void Restore();
+    void Keep();
     void DestroyReadings();
     // Whether ruby_txt[i] still is one of our children (the scene may have reaped it).
     engine::SceneObject* Reading(int i) const;
@@ -59,4 +71,13 @@ private:
     void MapToDisplayed(const std::string& cleaned);
 
     std::vector<std::pair<int, int>> shown;
+
+    // What SetRubyText or SetReadings gave, for Restore. keptText is the cleaned text the
+    // readings belong to; keptForAnyText when the label's writer keeps them in step.
+    bool kept = false;
+    bool keepOnEnable = false;   // SetRubyText while disabled: keep what the enable parses
+    bool keptForAnyText = false;
+    std::string keptText;
+    std::vector<ruby_data> keptData;
+    std::vector<std::pair<int, int>> keptShown;
 };

@@ -13,6 +13,8 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "effects/ruby_text.h"
+#include "story/story_ruby.h"
 #include "story/story_script.h"
 
 // The title and the sound and option managers land beside the story engine; until their
@@ -256,8 +258,14 @@ engine::Task GameManager::TypeSentence(std::string sentence)
 {
     SetKanaButtons(false);
     isCanTouch = false;
-    for (engine::Label* label : scriptText)
-        if (label) label->SetText("");
+    // [base:reading] becomes base with its reading over it, shown once the base is typed.
+    StoryRuby ruby = SplitStoryRuby(sentence);
+    sentence = std::move(ruby.text);
+    for (engine::Label* label : scriptText) {
+        if (!label) continue;
+        label->SetText("");
+        if (auto* readings = label->Object().GetComponent<ruby_text>()) readings->SetReadings(ruby.readings);
+    }
 
     const std::vector<std::string>& line = scriptData.scriptLine;
     const bool speaker = !line.empty() && !line[0].empty();

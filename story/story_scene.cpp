@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "effects/ruby_text.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/rig_renderer.h"
 #include "engine/core/scene.h"
@@ -90,6 +91,7 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
     text->shadowOffset = {1.5f, 2};
     text->raycastTarget = false;
     text->Object().AddComponent<PassageTint>();
+    text->Object().AddComponent<ruby_text>();   // [base:reading] in a line (the typing sets them)
 
     plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -36}, {420, 72});

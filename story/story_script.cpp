@@ -9,6 +9,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/split.h"
 #include "engine/platform/resources.h"
+#include "story/story_ruby.h"
 
 std::vector<std::string> StoryScript::SplitLines(const std::string& text) { return engine::Split(text, '\n'); }
 
@@ -87,6 +88,8 @@ std::vector<std::string> StoryScript::CheckLine(const std::string& source, size_
     if (!f[seOff].empty() && !f[seNum].empty()) index(seNum, lists.effects, "is not a sound effect");
     if (!f[backgroundNum].empty() && f[backgroundNum] != "999")
         index(backgroundNum, lists.backgrounds, "is not a background");
+    for (const std::string& fault : StoryRubyFaults(f[serifu]))
+        out.push_back(Where(source, scriptLine) + ": field 3 " + fault);
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/ui/canvas_group.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
+#include "effects/ruby_text.h"
 #include "title/btn_main_title_hiyori_script.h"
 #include "title/main_title.h"
 
@@ -297,4 +298,30 @@ TEST(TitleTalk, TappingTheBubbleTwiceShowsTheFirstLanguageAgain)
     EXPECT_EQ(Title(game).mainTitleController.scriptNum, line);
     EXPECT_NE(GameManager::ins->chapter, GameManager::Chapter::one) << "the bubble tap does not start the game";
     EXPECT_FALSE(game.Find(kSelect)->ActiveSelf()) << "the tap landed on the bubble, not the start button";
+}
+
+TEST(TitleTalk, ReadingsOverKanjiComeBackAtOnceAfterJapaneseKoreanJapanese)
+{
+    Harness game;
+    game.Boot(shell::BuildShellScene);
+    const std::string toggle = std::string(kBubble) + "/Toggle";
+    engine::SceneObject* jp = game.Find(std::string(kBubble) + "/Japanese");
+    if (!jp->ActiveSelf()) ASSERT_TRUE(game.Tap(toggle)) << game.LastError();
+    auto* ruby = jp->GetComponent<ruby_text>();
+    auto readingsShown = [&] {
+        int n = 0;
+        for (int i = 0; i < ruby->ruby_alot; ++i)
+            if (engine::SceneObject* r = ruby->ruby_txt[size_t(i)])
+                if (r->ActiveInHierarchy() && r->GetComponent<engine::CanvasGroup>()->alpha > 0) ++n;
+        return n;
+    };
+    ASSERT_TRUE(game.RunUntil([&] { return readingsShown() > 0; }, 30)) << "a greeting with kanji comes up";
+    const int before = readingsShown();
+    const std::string line = game.LabelText(std::string(kBubble) + "/Japanese");
+    ASSERT_TRUE(game.Tap(toggle)) << game.LastError();
+    game.RunFrames(2);
+    ASSERT_TRUE(game.Tap(toggle)) << game.LastError();
+    game.RunFrames(1);
+    ASSERT_EQ(game.LabelText(std::string(kBubble) + "/Japanese"), line) << "still the same greeting";
+    EXPECT_EQ(readingsShown(), before) << "the readings are back with the Japanese line";
 }
