@@ -87,6 +87,7 @@ int RunPlay(const Args& a)
     engine::testing::HarnessOptions o;
     o.framesPerSecond = a.fps;
     o.echoLog = true;
+    o.dataDir = a.data;
     engine::testing::Harness game(o);
     if (!game.Ok()) return 1;
     game.Boot(SceneFor(a));

@@ -1,7 +1,5 @@
 #include "engine/anim/rig.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/platform/resources.h"
 
 namespace engine {
 
@@ -448,14 +447,13 @@ std::optional<Rect> SvgBox(std::string_view svg)
 
 namespace {
 
+// Quiet when the file is missing: the rig loader says which rig or clip wanted it.
 bool ReadText(const std::string& relative, std::string& out)
 {
-    std::string path = std::string(HOMESTAY_DATA_DIR) + "/" + relative;
-    size_t size = 0;
-    void* bytes = SDL_LoadFile(path.c_str(), &size);
-    if (!bytes) return false;
-    out.assign(static_cast<const char*>(bytes), size);
-    SDL_free(bytes);
+    if (Resources::Locate(relative).empty()) return false;
+    std::optional<std::string> text = Resources::ReadText(relative);
+    if (!text) return false;
+    out = std::move(*text);
     return true;
 }
 

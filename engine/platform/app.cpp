@@ -57,6 +57,7 @@ App::~App()
     Input::Reset();
     if (window) SDL_DestroyWindow(window);
     if (sdlStarted) SDL_Quit();
+    if (!options.dataDir.empty()) Resources::SetDataDir("");   // the next game finds its own
     if (current == this) current = nullptr;
 }
 

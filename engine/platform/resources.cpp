@@ -85,17 +85,20 @@ const std::string& Resources::DataDir()
 
 void Resources::SetGeneratedDir(std::string dir) { generatedDir = std::move(dir); }
 
-const std::string& Resources::GeneratedDir()
+std::string Resources::GeneratedDir()
 {
-    if (generatedDir.empty()) generatedDir = HOMESTAY_GENERATED_DIR;
-    return generatedDir;
+    if (!generatedDir.empty()) return generatedDir;
+    // An installed game carries what the build generated inside its data folder.
+    std::string inside = Join(DataDir(), "generated");
+    if (IsFolder(inside)) return inside;
+    return HOMESTAY_GENERATED_DIR;
 }
 
 std::string Resources::Locate(std::string_view relative)
 {
     if (relative.empty()) return {};
-    for (const std::string* root : {&DataDir(), &GeneratedDir()}) {
-        std::string path = Join(*root, relative);
+    for (const std::string& root : {DataDir(), GeneratedDir()}) {
+        std::string path = Join(root, relative);
         if (IsFile(path)) return path;
     }
     return {};

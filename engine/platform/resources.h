@@ -6,7 +6,9 @@
 //
 // The data folder is, in this order: the one given to SetDataDir; else the environment variable
 // HOMESTAY_DATA when set (tests set it); else `data/` beside the executable when it exists; else
-// the source tree's data/ compiled in. A missing file is one log line and an empty result, never
+// the source tree's data/ compiled in. The generated folder is the one given to SetGeneratedDir;
+// else `generated/` inside the data folder when it exists (an installed game); else the build
+// tree's compiled in. Every loader (text, pictures, rigs, sound) finds its files here. A missing file is one log line and an empty result, never
 // a crash. Main thread, or any thread once the folders are set.
 #include <cstdint>
 #include <optional>
@@ -23,9 +25,9 @@ public:
     // An empty string goes back to the default order above (read again on the next DataDir()).
     static void SetDataDir(std::string dir);
     static const std::string& DataDir();
-    // An empty string goes back to the compiled-in HOMESTAY_GENERATED_DIR.
+    // An empty string goes back to the default order above.
     static void SetGeneratedDir(std::string dir);
-    static const std::string& GeneratedDir();
+    static std::string GeneratedDir();
 
     // Full path of `relative` under the data folder, else under the generated folder; empty when
     // neither holds it. Quiet: callers that need the file log through Open or Read*.

@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/platform/resources.h"
 #include "engine/render/svg_size.h"
 
 namespace engine {
@@ -71,7 +72,6 @@ TextureCache& TextureCache::Instance()
 }
 
 TextureCache::TextureCache()
-    : roots{{HOMESTAY_DATA_DIR "/art", "data/art"}, {HOMESTAY_GENERATED_DIR "/art", "generated/art"}}
 {
     ArrivalEvent();
 }
@@ -226,7 +226,7 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
 #endif
     if (it == entries.end()) {
         entries[key].transient = transient;   // pending: a Preload meanwhile must not start a second load
-        std::vector<PictureRoot> from = roots;
+        std::vector<PictureRoot> from = Roots();
         lock.unlock();
         Loaded loaded = Load(name, drawW, drawH, from);
         lock.lock();
@@ -268,7 +268,7 @@ Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const 
         std::vector<PictureRoot> from;
         {
             std::lock_guard lock(mutex);
-            from = roots;
+            from = Roots();
         }
         Loaded again = Load(name, nw, nh, from);
         if (!again.texture) return nullptr;
@@ -350,7 +350,7 @@ void TextureCache::Work()
         Job job = std::move(jobs.front());
         jobs.pop_front();
         ++working;
-        std::vector<PictureRoot> from = roots;
+        std::vector<PictureRoot> from = Roots();
         lock.unlock();
         Loaded loaded = Load(job.name, job.w, job.h, from);
         lock.lock();
@@ -382,7 +382,7 @@ std::optional<Vec2> TextureCache::NaturalSize(std::string_view nameView)
     std::vector<PictureRoot> from;
     {
         std::lock_guard lock(mutex);
-        from = roots;
+        from = Roots();
     }
     FileText file = ReadPicture(name, from);
     std::optional<Vec2> size;
@@ -480,6 +480,12 @@ TextureCacheStats TextureCache::Stats() const
     s.decoded = decoded;
     s.released = released;
     return s;
+}
+
+std::vector<PictureRoot> TextureCache::Roots() const
+{
+    if (!roots.empty()) return roots;
+    return {{Resources::DataDir() + "/art", "data/art"}, {Resources::GeneratedDir() + "/art", "generated/art"}};
 }
 
 void TextureCache::SetRoots(std::vector<PictureRoot> r)

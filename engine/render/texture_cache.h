@@ -96,7 +96,8 @@ public:
     void Clear();
     TextureCacheStats Stats() const;
 
-    // Where pictures are looked for, in order. Defaults to data/art then generated/art.
+    // Where pictures are looked for, in order. Empty (the default): art/ in the data folder,
+    // then in the generated folder, as Resources finds them at the time of each load.
     void SetRoots(std::vector<PictureRoot> roots);
     // SDL event type pushed when a preloaded picture is ready (0 when none could be registered).
     static uint32_t ArrivalEvent();
@@ -122,6 +123,8 @@ private:
     Texture* Touch(const std::string& key);
     Texture* GetEntry(std::string_view name, int drawW, int drawH, bool transient);
     Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
+    // The roots to load from now; lock held.
+    std::vector<PictureRoot> Roots() const;
     // Stores a load's outcome; lock held.
     void Finish(const std::string& key, const std::string& name, Loaded&& loaded);
     void Work();

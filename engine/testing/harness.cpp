@@ -44,6 +44,7 @@ Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.f
     options.headless = true;
     options.fixedStep = 1.0 / framesPerSecond;
     options.prefsPath = tempDir + "/prefs.txt";
+    options.dataDir = o.dataDir;
     app = std::make_unique<App>(options);
     ok = app->Init();
     app->SetDrawEveryFrame(o.drawEveryFrame);

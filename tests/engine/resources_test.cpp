@@ -138,6 +138,25 @@ struct EnvGuard {
     }
 };
 
+// An installed game keeps the generated files inside its data folder; without that folder the
+// build tree's generated files are found.
+TEST(ResourcesGeneratedDir, GivenThenInsideTheDataFolderThenBuildTree)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "data" / "generated" / "music");
+    WriteFile((dir.path / "data" / "generated" / "music" / "bgm00.ogg").string(), "OggS");
+    Resources::SetDataDir((dir.path / "data").string());
+    Resources::SetGeneratedDir("");
+    EXPECT_EQ(Resources::GeneratedDir(), (dir.path / "data" / "generated").string());
+    EXPECT_EQ(Resources::Locate("music/bgm00.ogg"), (dir.path / "data" / "generated" / "music" / "bgm00.ogg").string());
+    Resources::SetGeneratedDir("/given");
+    EXPECT_EQ(Resources::GeneratedDir(), "/given");
+    Resources::SetGeneratedDir("");
+    fs::remove_all(dir.path / "data" / "generated");
+    EXPECT_EQ(Resources::GeneratedDir(), HOMESTAY_GENERATED_DIR);
+    Resources::SetDataDir("");
+}
+
 // One test for the whole order: creating data/ beside the executable would race with a
 // second test reading the fallback.
 TEST(ResourcesDataDir, ExplicitThenEnvironmentThenBesideExecutableThenBuiltIn)
