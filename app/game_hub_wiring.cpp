@@ -42,12 +42,22 @@ void WireGameHub(engine::Scene& scene)
 
 void JoinStory(game::Hub& hub, engine::Scene& scene)
 {
-    (void)hub, (void)scene;
+    (void)scene;
+    hub.JoinTitleReset([] {
+        GameManager* gm = GameManager::ins;
+        HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before WireGameHub");
+        gm->ResetForTitle();
+    });
 }
 
 void JoinLessons(game::Hub& hub, engine::Scene& scene)
 {
     (void)scene;
+    hub.JoinTitleReset([] {
+        Prologue* p = Prologue::ins;
+        HS_EXPECT(p, "no Prologue: BuildLessonsScene must run before WireGameHub");
+        p->ResetForTitle();
+    });
     hub.inPrologue.Wire([] {
         Prologue* p = Prologue::ins;
         HS_EXPECT_OR(p, false, "no Prologue: BuildLessonsScene must run before WireGameHub");
@@ -91,6 +101,12 @@ void JoinTitle(game::Hub& hub, engine::Scene& scene)
     engine::SceneObject* titleObj = scene.FindPath("MainTitleManager");
     MainTitle* title = titleObj ? titleObj->GetComponent<MainTitle>() : nullptr;
     HS_EXPECT(title, "no MainTitle: BuildTitleScene must run before WireGameHub");
+    // The managers below keep a pointer to the title as their fields always had; they call it
+    // through the hub.
+    scene.ForEach([title](engine::SceneObject& o) {
+        if (auto* gm = o.GetComponent<GameManager>()) gm->mainTitle = title;
+        if (auto* p = o.GetComponent<Prologue>()) p->mainTitle = title;
+    });
     hub.backToTitle.Wire([title] { title->First_Script(); });
     hub.showTitleScreen.Wire([title](bool panel, bool background) { title->ShowTitleScreen(panel, background); });
     hub.hideChapterSelect.Wire([title] { title->HideChapterSelect(); });
@@ -121,6 +137,16 @@ void JoinSound(game::Hub& hub, engine::Scene& scene)
         SoundManager* sm = SoundManager::ins;
         HS_EXPECT_OR(sm, size_t(0), "no SoundManager: BuildSoundScene must run before WireGameHub");
         return sm->ClipCount(channel);
+    });
+    hub.JoinTitleReset([] {
+        OptionManager* om = OptionManager::ins;
+        HS_EXPECT(om, "no OptionManager: BuildSoundScene must run before WireGameHub");
+        om->ResetForTitle();
+    });
+    hub.toggleOptionDialog.Wire([] {
+        OptionManager* om = OptionManager::ins;
+        HS_EXPECT(om, "no OptionManager: BuildSoundScene must run before WireGameHub");
+        om->Btn_Option(false);
     });
     hub.optionDialogOpen.Wire([] {
         OptionManager* om = OptionManager::ins;

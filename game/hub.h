@@ -65,6 +65,7 @@ public:
     Link<size_t(Channel)> clipCount;
     // The option dialog is open: a touch then belongs to it, not to the story.
     Link<bool()> optionDialogOpen;
+    Link<void()> toggleOptionDialog;   // the title's option button
 
     // --- title (MainTitle) ---
     Link<void()> backToTitle;   // the title reset (MainTitle::First_Script)
@@ -108,6 +109,7 @@ public:
         check(scriptCue.Wired(), "scriptCue");
         check(clipCount.Wired(), "clipCount");
         check(optionDialogOpen.Wired(), "optionDialogOpen");
+        check(toggleOptionDialog.Wired(), "toggleOptionDialog");
         check(backToTitle.Wired(), "backToTitle");
         check(showTitleScreen.Wired(), "showTitleScreen");
         check(hideChapterSelect.Wired(), "hideChapterSelect");

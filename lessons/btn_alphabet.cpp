@@ -4,13 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "game/hub.h"
 #include "lessons/prologue.h"
 #include "story/game_manager.h"
-
-#if __has_include("quiz/quiz_manager.h")
-#include "quiz/quiz_manager.h"
-#define HOMESTAY_HAS_QUIZ 1
-#endif
 
 void Btn_Alphabet::Awake()
 {
@@ -25,10 +21,8 @@ void Btn_Alphabet::Btn_HiraganaClick()
     Prologue* p = Prologue::ins;
     if (!gm || !p || !gm->isCanTouch) return;
 
-#ifdef HOMESTAY_HAS_QUIZ
-    if (QuizManager* qm = QuizManager::ins)
-        for (engine::SceneObject* o : GetScene().FindWithTag("AlphabetBtn", true)) qm->quiz.alphabetBtn.push_back(o);
-#endif
+    // The quiz keeps the list; the typing below locks them until the reading is shown.
+    game::Hub::Of(GetScene()).listKanaButtons(GetScene().FindWithTag("AlphabetBtn", true));
 
     engine::SceneObject* first = Object().Child(0);
     engine::Label* label = first ? first->GetComponent<engine::Label>() : nullptr;

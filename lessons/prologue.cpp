@@ -10,14 +10,8 @@
 #include "engine/ui/label.h"
 #include "game/hub.h"
 #include "story/game_manager.h"
-#include "title/main_title.h"
 
-// The quiz engine lands beside the lessons; until its header is in the tree the prologue's
-// quiz phase only logs that it has nothing to open.
-#if __has_include("quiz/quiz_manager.h")
-#include "quiz/quiz_manager.h"
-#define HOMESTAY_HAS_QUIZ 1
-#endif
+// The title, quiz and sound sit above the lessons: reached through the hub.
 
 namespace {
 
@@ -51,8 +45,6 @@ void Prologue::OnDestroy() { engine::UnregisterInstance(ins, this); }
 
 void Prologue::Start()
 {
-    if (engine::SceneObject* titleObj = GetScene().Find("MainTitleManager", false))
-        mainTitle = titleObj->GetComponent<MainTitle>();
     for (engine::SceneObject* cell : aiueo.aiueo_Obj)
         if (auto* group = cell ? cell->GetComponent<engine::CanvasGroup>() : nullptr) {
             GetScene().System<engine::Tweens>().Kill(cell);
@@ -60,6 +52,12 @@ void Prologue::Start()
         }
     FifthUm_Display();
     CheckProgress();
+}
+
+void Prologue::ResetForTitle()
+{
+    progress = Progress::none;
+    hasNextEpisode = false;
 }
 
 void Prologue::ScriptEnded()
@@ -113,17 +111,7 @@ void Prologue::CheckProgress()
         break;
     case Progress::quiz:
         if (gm) StartTask(gm->MoveHiyori("0", "", 0.5f));
-#ifdef HOMESTAY_HAS_QUIZ
-        if (QuizManager* qm = QuizManager::ins) {
-            if (qm->quiz.questionCount.size() >= 2) {
-                qm->quiz.questionCount[0] = 4;
-                qm->quiz.questionCount[1] = 1;
-            }
-            qm->Quiz_RandomScript(true, false, 0);
-        }
-#else
-        engine::Log::Line("Prologue: no quiz engine in this build; the quiz phase shows nothing");
-#endif
+        game::Hub::Of(GetScene()).openChapterOneQuiz();
         if (gm)
             for (size_t i = 0; i < gm->scriptText.size() && i < 2; ++i)
                 if (gm->scriptText[i]) gm->scriptText[i]->SetText("");
@@ -138,10 +126,7 @@ void Prologue::CheckProgress_Supporter(bool mainTitlePanel, bool mainTitleBackgr
 {
     GameManager* gm = GameManager::ins;
     if (gm) gm->ProgressControl();
-    if (mainTitle) {
-        SetShown(mainTitle->mainTitleController.mainTitlePanel, mainTitlePanel);
-        SetShown(mainTitle->mainTitleController.mainTitleBackground, mainTitleBackground);
-    }
+    game::Hub::Of(GetScene()).showTitleScreen(mainTitlePanel, mainTitleBackground);
     SetShown(FifthyUmObj, fifthyUmObjActive);
     SetShown(aiueo.FifthUm_MainObj, fifthUmObj);
     if (gm) gm->isCanTouch = canTouch;

@@ -85,6 +85,8 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    // The prologue's part of the title reset: no phase, no episode pending.
+    void ResetForTitle();
     // A chapter-one story script reached its end: on to the lesson or quiz that follows.
     void ScriptEnded();
     // Shows what the current phase needs; a value outside the enumeration does nothing.

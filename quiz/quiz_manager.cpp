@@ -18,7 +18,6 @@
 #include "lessons/prologue.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"
-#include "title/main_title.h"
 
 
 namespace {
@@ -41,15 +40,7 @@ void SetText(engine::Label* label, const std::string& text)
 
 void PlaySe(const engine::Component& from, game::Effect e) { game::Hub::Of(from.GetScene()).playEffect(e); }
 
-void TitleReset()
-{
-    GameManager* gm = GameManager::ins;
-    if (gm && gm->mainTitle) {
-        gm->mainTitle->First_Script();
-    } else {
-        engine::Log::Line("QuizManager: no title to return to");
-    }
-}
+void TitleReset(const engine::Component& from) { game::Hub::Of(from.GetScene()).backToTitle(); }
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
@@ -226,15 +217,15 @@ void QuizManager::EndQuiz()
     if (!gm) return;
     switch (gm->chapter) {
     case GameManager::Chapter::zero:
-        if (gm->progress == GameManager::Progress::quizReplay) TitleReset();
+        if (gm->progress == GameManager::Progress::quizReplay) TitleReset(*this);
         break;
-    case GameManager::Chapter::one: TitleReset(); break;
+    case GameManager::Chapter::one: TitleReset(*this); break;
     case GameManager::Chapter::two:
         if (quiz.hasNextEpisode && chapterTwo.SecondStory) {
             quiz.hasNextEpisode = false;
             chapterTwo.SecondStory();
         } else {
-            TitleReset();
+            TitleReset(*this);
         }
         break;
     case GameManager::Chapter::three:
@@ -242,7 +233,7 @@ void QuizManager::EndQuiz()
             quiz.hasNextEpisode = false;
             chapterThree.Btn_SkipQuizSentence();
         } else {
-            TitleReset();
+            TitleReset(*this);
         }
         break;
     default: break;
@@ -254,10 +245,10 @@ void QuizManager::Btn_SkipCrossword()
     if (quiz.questionCount.size() > 3) quiz.questionCount[3] = quiz.questionCount[2];
     Btn_QuizNext();
     GameManager* gm = GameManager::ins;
-    if (gm && gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset();
+    if (gm && gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset(*this);
 }
 
-void QuizManager::Btn_SkipChapterTwoNormalQuiz() { TitleReset(); }
+void QuizManager::Btn_SkipChapterTwoNormalQuiz() { TitleReset(*this); }
 
 int QuizManager::FireworkCount(int fireCount, int fireRate)
 {
@@ -268,9 +259,7 @@ int QuizManager::FireworkCount(int fireCount, int fireRate)
 engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 {
     QuizManager* q = ins ? ins : this;
-    const uint32_t generation = q->celebrationGeneration;
     GameManager* gm = GameManager::ins;
-    auto cancelled = [q, generation] { return ins != q || q->celebrationGeneration != generation; };
 
     SetShown(q->quiz.normalQuiz_Obj, false);
     SetShown(q->quiz.quizCompleteTitle_Obj, true);
@@ -281,7 +270,7 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 
     if (gm) {
         if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
-            if (gm->mainTitle) SetShown(gm->mainTitle->mainTitleController.chapterSelectObj, false);
+            game::Hub::Of(q->GetScene()).hideChapterSelect();
             if (gm->scriptText.size() > 1)
                 SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
         } else if (gm->chapter == GameManager::Chapter::two && gm->textPanelObj.size() > 1) {
@@ -292,7 +281,6 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
     const int count = FireworkCount(fireCount, fireRate);
     if (fireCount == 0) {
         co_await engine::WaitSeconds(2.0f);
-        if (cancelled()) co_return;
     } else {
         for (int i = 0; i < count; ++i) {
             engine::SceneObject* parent = q->fireworkLayer ? q->fireworkLayer : &q->Object();
@@ -313,16 +301,13 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
             }
             PlaySe(*q, game::Effect::firework);
             co_await engine::WaitSeconds(0.5f);
-            if (cancelled()) co_return;
         }
     }
 
     gm = GameManager::ins;
     if (gm) {
         if (gm->progress == GameManager::Progress::quizReplay) {
-            engine::SceneObject* btn = gm->mainTitle ? gm->mainTitle->mainTitleController.startBtn : nullptr;
-            engine::SceneObject* first = btn ? btn->Child(0) : nullptr;
-            if (first) SetText(first->GetComponent<engine::Label>(), MainTitle::kStartPrompt);
+            game::Hub::Of(q->GetScene()).showStartPrompt();
         } else {
             for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
             if (engine::SceneObject* overlay = gm->fadeout.withoutScript) {
@@ -332,7 +317,6 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
         }
     }
     co_await engine::WaitSeconds(2.0f);
-    if (cancelled()) co_return;
     q->EndQuiz();
 }
 
@@ -349,8 +333,8 @@ void QuizManager::ResetForTitle()
     std::fill(quiz.correctCount.begin(), quiz.correctCount.end(), 0);
     storyAnswerCount = 0;
     // A celebration still running (on this component or a chapter's) must not reach EndQuiz.
-    ++celebrationGeneration;
     StopAllTasks();
+    EndMemberTasks();
     if (fireworkLayer)
         for (const auto& child : fireworkLayer->Children()) GetScene().Destroy(child.get());
 }

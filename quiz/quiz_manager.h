@@ -179,9 +179,4 @@ public:
 
     int32_t ChapterTwoCondition() const;
     int32_t ChapterThreeCondition() const;
-
-private:
-    // Bumped by ResetForTitle: a celebration from before the reset ends at its next wait,
-    // whichever component runs it.
-    uint32_t celebrationGeneration = 0;
 };

@@ -3,12 +3,13 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/expect.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "game/hub.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
-#include "title/main_title.h"
 
 
 namespace {
@@ -23,19 +24,12 @@ void SetShown(engine::SceneObject* o, bool on)
 void QuizReplay::Btn_QuizReplay()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm || !gm->mainTitle) {
-        engine::Log::Line("QuizReplay: no story engine or title");
-        return;
-    }
-    MainTitle::MainTitleController& c = gm->mainTitle->mainTitleController;
-    c.quizReplaySelectString = Object().Name();
-    SetShown(c.projectNoticeText, false);
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
+    // The title keeps the entry's name, hides its notice and start button and moves the select aside.
+    game::Hub::Of(GetScene()).openQuizReplay(Object().Name());
     gm->progress = GameManager::Progress::play;
     StartTask(gm->MoveHiyori("0", "", 0));
-    SetShown(c.startBtn, false);
     if (gm->textPanelObj.size() > 1) SetShown(gm->textPanelObj[1], true);
-    // Off screen but still shown, so the entries keep running each frame.
-    if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {-1500, 0};
     gm->ScriptSeparate("QuizMain");
     gm->isCanTouch = true;
 }
@@ -65,11 +59,11 @@ void QuizReplay::Update()
 engine::Task QuizReplay::QuizReplay_Support()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm || !gm->mainTitle) co_return;
+    HS_EXPECT_CO(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
     const GameManager::ScriptData& sd = gm->scriptData;
     if (sd.scriptLineNum < int32_t(sd.scriptString.size()) - 1) co_return;
     gm->progress = GameManager::Progress::quizReplay;
-    const std::string select = gm->mainTitle->mainTitleController.quizReplaySelectString;
+    const std::string select = game::Hub::Of(GetScene()).quizReplayChoice();
     engine::Log::Line(select);
     QuizManager* q = QuizManager::ins;
     if (select == "ChapterOnePanel" && q) {

@@ -14,7 +14,6 @@
 #include "quiz/quiz_entries.h"
 #include "quiz/quiz_manager.h"
 #include "quiz/quiz_replay.h"
-#include "title/main_title.h"
 
 using namespace engine;
 
@@ -122,9 +121,8 @@ void BuildCompleteTitle(SceneObject* root, QuizManager* qm)
 // One replay entry per chapter, beside its chapter card on the select.
 void BuildReplayEntries(Scene& scene)
 {
-    SceneObject* top = scene.FindPath("MainTitleManager");
-    MainTitle* title = top ? top->GetComponent<MainTitle>() : nullptr;
-    SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
+    // The title is built first; its select is found by path (the quiz sits below the title).
+    SceneObject* select = scene.FindPath("MainTitleManager/ChapterSelect");
     if (!select) {
         Log::Line("BuildQuizScene: no chapter select for the quiz replay entries");
         return;

@@ -77,3 +77,9 @@ void OptionManager::Btn_InGameOptionBackTitle()
 }
 
 void OptionManager::Btn_LogExit() {}
+
+void OptionManager::ResetForTitle()
+{
+    SetShown(option.mainObj, false);
+    SetShown(exit.mainObj, false);
+}

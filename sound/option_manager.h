@@ -47,6 +47,8 @@ public:
     void Btn_Exit(bool isExit);
     void Btn_InGameOptionBackTitle();
     void Btn_LogExit();
+    // Part of the title reset: both dialogs closed.
+    void ResetForTitle();
 
     static constexpr const char* kQuitQuestion = "정말로 종료하시겠습니까?";
     static constexpr const char* kBackTitleQuestion = "메인화면으로 돌아가시겠습니까?";

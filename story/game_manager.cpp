@@ -14,32 +14,12 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "effects/ruby_text.h"
+#include "game/hub.h"
 #include "story/story_ruby.h"
 #include "story/story_script.h"
 
-// The title and the sound and option managers land beside the story engine; until their
-// headers are in the tree the story plays without them.
-#if __has_include("title/main_title.h")
-#include "title/main_title.h"
-#define HOMESTAY_HAS_TITLE 1
-#endif
-#if __has_include("sound/sound_manager.h")
-#include "sound/sound_manager.h"
-#define HOMESTAY_HAS_SOUND 1
-#endif
-#if __has_include("lessons/prologue.h")
-#include "lessons/prologue.h"
-#define HOMESTAY_HAS_PROLOGUE 1
-#endif
-#if __has_include("quiz/quiz_manager.h")
-#include "engine/ui/button.h"
-#include "quiz/quiz_manager.h"
-#define HOMESTAY_HAS_QUIZ 1
-#endif
-#if __has_include("sound/option_manager.h")
-#include "sound/option_manager.h"
-#define HOMESTAY_HAS_OPTION 1
-#endif
+// The story engine is the lowest manager: the title, lessons, quiz and sound above it are
+// reached through the hub (game/hub.h), never by their headers.
 
 namespace {
 
@@ -69,67 +49,14 @@ std::vector<std::string> Codepoints(const std::string& text)
     return out;
 }
 
-// The kana buttons that a reading's typing locks (every one a tap has registered).
-void SetKanaButtons(bool on)
-{
-#ifdef HOMESTAY_HAS_QUIZ
-    if (QuizManager* qm = QuizManager::ins)
-        for (engine::SceneObject* o : qm->quiz.alphabetBtn)
-            if (auto* b = o ? o->GetComponent<engine::Button>() : nullptr) b->interactable = on;
-#else
-    (void)on;
-#endif
-}
-
-bool KanaButtonsListed()
-{
-#ifdef HOMESTAY_HAS_QUIZ
-    return QuizManager::ins && !QuizManager::ins->quiz.alphabetBtn.empty();
-#else
-    return false;
-#endif
-}
-
-bool InPrologue()
-{
-#ifdef HOMESTAY_HAS_PROLOGUE
-    return Prologue::ins && Prologue::ins->progress != Prologue::Progress::none;
-#else
-    return false;
-#endif
-}
-
-bool OptionDialogShown()
-{
-#ifdef HOMESTAY_HAS_OPTION
-    OptionManager* om = OptionManager::ins;
-    return om && om->option.mainObj && om->option.mainObj->ActiveInHierarchy();
-#else
-    return false;
-#endif
-}
-
-// Stops the source, gives it the clip at `index` (none when nullopt) and starts it again.
-template <class Source, class Clips>
-void Cue(Source* source, const Clips& clips, std::optional<size_t> index)
-{
-    if (!source) return;
-    source->Object().SetActive(false);
-    if (!index) return;
-    source->clip = clips[*index];
-    source->Object().SetActive(true);
-}
-
 } // namespace
+
+game::Hub& GameManager::Hub() const { return game::Hub::Of(GetScene()); }
 
 void GameManager::Awake()
 {
     engine::RegisterInstance(ins, this);
     engine::Application::SetResolution(1920, 1080, true);
-#ifdef HOMESTAY_HAS_TITLE
-    if (engine::SceneObject* titleObj = GetScene().Find("MainTitleManager", false))
-        mainTitle = titleObj->GetComponent<MainTitle>();
-#endif
 }
 
 void GameManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
@@ -138,7 +65,7 @@ void GameManager::Update()
 {
     if (progress == Progress::play && isCanTouch) Story_Funtion();
     // The kana buttons come back once the gate opens (a reading has been typed).
-    if (isCanTouch && KanaButtonsListed() && InPrologue()) SetKanaButtons(true);
+    if (isCanTouch && Hub().inPrologue()) Hub().setKanaButtons(true);
 }
 
 void GameManager::ScriptSeparate(std::string textAssetFileName)
@@ -183,12 +110,11 @@ void GameManager::PrintScript()
     StageLists lists;
     lists.stagePoints = hiyoriPoint.size();
     lists.backgrounds = backgroundSprite.size();
-#ifdef HOMESTAY_HAS_SOUND
-    if (SoundManager* sm = SoundManager::ins) {
-        lists.tracks = sm->soundController.bgmSource.size();
-        lists.effects = sm->soundController.seSource.size();
+    // Without a sound manager (a story-only scene) the lists the data linter knows stand in.
+    if (Hub().clipCount.Wired()) {
+        lists.tracks = Hub().clipCount(game::Channel::music);
+        lists.effects = Hub().clipCount(game::Channel::effect);
     }
-#endif
     using F = StoryScript::Field;
     auto check = [&](int field, bool bad, const char* what) {
         if (!bad) return;
@@ -217,7 +143,7 @@ void GameManager::Story_Funtion()
 {
     const int lines = static_cast<int>(scriptData.scriptString.size());
     int& n = scriptData.scriptLineNum;
-    if (!OptionDialogShown() && engine::Input::PointerDown()) {
+    if (!Hub().optionDialogOpen() && engine::Input::PointerDown()) {
         if (n < lines - 1) {
             ++n;
             scriptData.scriptLine = StoryScript::SplitFields(scriptData.scriptString[n]);
@@ -256,7 +182,7 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
 
 engine::Task GameManager::TypeSentence(std::string sentence)
 {
-    SetKanaButtons(false);
+    Hub().setKanaButtons(false);
     isCanTouch = false;
     // [base:reading] becomes base with its reading over it, shown once the base is typed.
     StoryRuby ruby = SplitStoryRuby(sentence);
@@ -356,19 +282,14 @@ void GameManager::MoveHiyori_Suppoter(std::string hiyoriPointNum, std::string hi
 void GameManager::ScriptSoundPlay_Support(std::string bgm, std::string bgmNumber, std::string se,
                                           std::string seNumber)
 {
-#ifdef HOMESTAY_HAS_SOUND
-    SoundManager* sm = SoundManager::ins;
-    if (!sm) return;
-    auto& sc = sm->soundController;
-    auto index = [](const std::string& number, size_t count) -> std::optional<size_t> {
-        if (number.empty()) return std::nullopt;
-        return StoryScript::IndexIn(number, count);
+    // An "off" field stops its channel; a number with it plays that clip from its start.
+    auto cue = [this](game::Channel channel, const std::string& number) {
+        std::optional<size_t> index;
+        if (!number.empty()) index = StoryScript::IndexIn(number, Hub().clipCount(channel));
+        Hub().scriptCue(channel, index);
     };
-    if (!bgm.empty() && !sm->option.isBGM_Mute) Cue(sc.bgm, sc.bgmSource, index(bgmNumber, sc.bgmSource.size()));
-    if (!se.empty() && !sm->option.isSE_Mute) Cue(sc.se, sc.seSource, index(seNumber, sc.seSource.size()));
-#else
-    (void)bgm, (void)bgmNumber, (void)se, (void)seNumber;
-#endif
+    if (!bgm.empty()) cue(game::Channel::music, bgmNumber);
+    if (!se.empty()) cue(game::Channel::effect, seNumber);
 }
 
 void GameManager::ScriptPrint_ChapterSupport_AbsoluteBack(std::string backName)
@@ -386,25 +307,7 @@ void GameManager::AbsoluteBack_Support(engine::SceneObject* activeObj,
         if (o) o->SetActive(active);
 }
 
-void GameManager::EpisodeOne()
-{
-#ifdef HOMESTAY_HAS_PROLOGUE
-    Prologue* p = Prologue::ins;
-    if (!p) return;
-    using P = Prologue::Progress;
-    if (p->hasNextEpisode) {
-        if (p->progress != P::study2) return;
-        p->progress = P::quiz;
-    } else if (p->progress == P::story1) {
-        p->progress = P::study1;
-    } else if (p->progress == P::story2) {
-        p->progress = P::study2;
-    } else {
-        return;
-    }
-    p->CheckProgress();
-#endif
-}
+void GameManager::EpisodeOne() { Hub().prologueScriptEnd(); }
 
 void GameManager::ProgressControl()
 {
@@ -420,6 +323,25 @@ void GameManager::BackTitle()
     StopAllTasks();
 }
 
+void GameManager::ResetForTitle()
+{
+    progress = Progress::title;
+    chapter = Chapter::zero;
+    if (hiyori_Obj && !hiyori_Obj->ActiveSelf()) hiyori_Obj->SetActive(true);
+    if (animHiyori) animHiyori->SetTrigger("isStart");
+    SetFadeFlag(fadeout.withoutScript, false);
+    if (fadeout.withoutScript)
+        if (engine::SceneObject* cover = fadeout.withoutScript->Child(0)) cover->SetActive(false);
+    for (size_t i = 0; i < textPanelObj.size() && i < 2; ++i)
+        if (textPanelObj[i]) textPanelObj[i]->SetActive(false);
+    // Hibiki waits off stage on the title, as at launch: the stories walk him in from there.
+    constexpr size_t kOffStagePoint = 8;   // off screen right
+    if (hibiki_Obj && hiyoriPoint.size() > kOffStagePoint && hiyoriPoint[kOffStagePoint])
+        engine::MoveTo(hibiki_Obj, hiyoriPoint[kOffStagePoint]->WorldPosition(), 0);
+    ScriptSeparate("001_Prologue");
+    scriptData.scriptLineNum = 1;
+}
+
 void GameManager::EndOfScript()
 {
     ++handOffRuns;
@@ -428,12 +350,7 @@ void GameManager::EndOfScript()
     // table, final quiz, and the title after chapter three) land with those chapters.
 }
 
-void GameManager::RunTitleReset()
-{
-#ifdef HOMESTAY_HAS_TITLE
-    if (mainTitle) mainTitle->First_Script();
-#endif
-}
+void GameManager::RunTitleReset() { Hub().backToTitle(); }
 
 void GameManager::SetFadeFlag(engine::SceneObject* overlay, bool close)
 {

@@ -21,6 +21,9 @@
 #include "engine/tasks/task.h"
 #include "game/game_state.h"
 
+namespace game {
+class Hub;
+}
 namespace engine {
 class Animator;
 class Image;
@@ -108,6 +111,9 @@ public:
     void ProgressControl();
     // Title reset, then the story engine's own tasks (typing, moves) stop.
     void BackTitle();
+    // The story engine's part of the title reset: chapter zero at the title, Hiyori on stage,
+    // overlays open, text panels hidden, Hibiki off stage, the prologue script loaded.
+    void ResetForTitle();
 
     // Asset name of the script loaded last ("001_Prologue"); used in log lines.
     const std::string& ScriptName() const { return scriptName; }
@@ -115,6 +121,7 @@ public:
     int HandOffRuns() const { return handOffRuns; }
 
 private:
+    game::Hub& Hub() const;
     void EndOfScript();
     void RunTitleReset();
     void SetFadeFlag(engine::SceneObject* overlay, bool close);

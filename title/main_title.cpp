@@ -17,12 +17,10 @@
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
-#include "sound/option_manager.h"
 
 namespace {
 
 constexpr float kTalkSeconds = 4.0f;
-constexpr size_t kOffStagePoint = 8;   // stage point off screen right
 // The prompt's wave is sampled this many times a second: smooth to the eye, and between two
 // samples nothing changes, so the idle loop sleeps instead of redrawing 60 times a second.
 constexpr double kBlinkSteps = 15.0;
@@ -198,14 +196,10 @@ engine::Task MainTitle::GameStartBtn_Support()
 void MainTitle::First_Script()
 {
     MainTitleController& c = mainTitleController;
-    GameManager* gm = GameManager::ins;
-    if (gm) {
-        gm->progress = GameManager::Progress::title;
-        gm->chapter = GameManager::Chapter::zero;
-    }
-    // Condition, replay flag, windows, counters, and whatever the celebration left running.
-    game::Hub::Of(GetScene()).ResetForTitle();
-    if (Prologue* p = Prologue::ins) p->progress = Prologue::Progress::none;
+    // Every manager's own part first (story, lessons, quiz, chapters, dialogs; see
+    // app/game_hub_wiring.cpp), then the title shows itself.
+    game::Hub& hub = game::Hub::Of(GetScene());
+    hub.ResetForTitle();
     SetShown(c.projectNoticeText, true);
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {0, 0};
     for (engine::SceneObject* b : c.chapterBtn) SetShown(b, true);
@@ -218,33 +212,13 @@ void MainTitle::First_Script()
     // The select is closed, so the title image belongs on screen again (a chapter's start
     // left it hidden).
     SetShown(c.mainTlteImageObj, true);
-    if (engine::Label* prompt = PromptLabel()) prompt->SetText(kStartPrompt);
-
-    if (gm) {
-        if (gm->hiyori_Obj && !gm->hiyori_Obj->ActiveSelf()) gm->hiyori_Obj->SetActive(true);
-        if (gm->animHiyori) gm->animHiyori->SetTrigger("isStart");
-        SetFadeFlag(gm->fadeout.withoutScript, false);
-        if (gm->fadeout.withoutScript) SetShown(gm->fadeout.withoutScript->Child(0), false);
-        for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
-        // Hibiki waits off stage on the title, as at launch: the stories walk him in from there.
-        if (gm->hibiki_Obj && gm->hiyoriPoint.size() > kOffStagePoint && gm->hiyoriPoint[kOffStagePoint])
-            engine::MoveTo(gm->hibiki_Obj, gm->hiyoriPoint[kOffStagePoint]->WorldPosition(), 0);
-    }
-    if (OptionManager* om = OptionManager::ins) {
-        SetShown(om->option.mainObj, false);
-        SetShown(om->exit.mainObj, false);
-    }
-    if (gm) {
-        gm->ScriptSeparate("001_Prologue");
-        gm->scriptData.scriptLineNum = 1;
-    }
-    game::Hub::Of(GetScene()).playMusic(game::Music::title);
-    if (Prologue* p = Prologue::ins) p->hasNextEpisode = false;
+    ShowStartPrompt();
+    hub.playMusic(game::Music::title);
     QuizRateCalculate();
 
-    // One talk at a time: the generation tells an earlier talk task to end at its next step.
-    ++talkGeneration;
-    StartTask(MainTitleHiyoriScript());
+    // One talk at a time.
+    talk.Stop();
+    talk = StartTask(MainTitleHiyoriScript());
 }
 
 void MainTitle::ShowTitleScreen(bool panel, bool background)
@@ -296,14 +270,13 @@ void MainTitle::QuizRateCalculate()
 
 engine::Task MainTitle::MainTitleHiyoriScript()
 {
-    const uint32_t generation = talkGeneration;
     GameManager* gm = GameManager::ins;
     if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf()) co_return;
     StartTask(gm->MoveHiyori("6", "", 0));
     if (gm->animHiyori) gm->animHiyori->SetBool("isMainTitle", true);
     MainTitleController& c = mainTitleController;
     c.scriptNum = 0;
-    while (generation == talkGeneration) {
+    while (true) {
         gm = GameManager::ins;
         if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf() || gm->chapter != GameManager::Chapter::zero)
             co_return;
@@ -314,7 +287,6 @@ engine::Task MainTitle::MainTitleHiyoriScript()
             if (engine::Label* ko = LabelOf(bubble->Child(1))) ko->SetText(c.korHiyoriString[n]);
         }
         co_await engine::WaitSeconds(kTalkSeconds);
-        if (generation != talkGeneration) co_return;
         ++c.scriptNum;
         if (c.scriptNum >= int32_t(c.jpnHiyoriString.size())) c.scriptNum = 0;
     }

@@ -84,6 +84,6 @@ private:
     engine::Label* PromptLabel() const;
     // Keeps the frame loop waking for the prompt's blink (see main_title.cpp).
     engine::Task BlinkPace();
-    // Bumped by every title reset: a talk task from an earlier reset sees it and ends.
-    uint32_t talkGeneration = 0;
+    // The greeting task of the last title reset (each reset stops the one before).
+    engine::TaskHandle talk;
 };

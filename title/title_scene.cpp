@@ -11,8 +11,8 @@
 #include "engine/ui/grid_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/hub.h"
 #include "engine/ui/ui_builder.h"
-#include "sound/option_manager.h"
 #include "story/game_manager.h"
 #include "title/btn_main_title_hiyori_script.h"
 #include "title/main_title.h"
@@ -183,9 +183,7 @@ void BuildTitleScene(Scene& scene)
     SceneObject* optionBtn = panel->AddChild("OptionBtn");
     optionBtn->Transform().TopLeft(1792, 32, 96, 96);
     AddImage(optionBtn, "ui/icon_option.svg");
-    optionBtn->AddComponent<Button>()->onClick.AddListener([] {
-        if (OptionManager::ins) OptionManager::ins->Btn_Option(false);
-    });
+    optionBtn->AddComponent<Button>()->onClick.AddListener([&scene] { game::Hub::Of(scene).toggleOptionDialog(); });
 
     // The chapter select: heading, then the list (child 0 / child 0) of four chapters.
     SceneObject* select = root->AddChild("ChapterSelect");
