@@ -1,23 +1,27 @@
-# The two commands of the README, and a few helpers around the CMake presets.
+# The README's two commands run make through ./run (which installs make itself on a bare
+# machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots clean
+.PHONY: play test deps dev release bench shots package clean
 
 deps:
-	bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh
 
 release: deps
-	cmake --preset release >/dev/null
+	@echo "make: configuring and building build/release (-j $(JOBS))"
+	@cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 
 dev: deps
-	cmake --preset dev >/dev/null
+	@echo "make: configuring and building build/dev with the sanitizers (-j $(JOBS))"
+	@cmake --preset dev >/dev/null
 	cmake --build --preset dev -j $(JOBS)
 
 play: release
 	./build/release/homestay
 
 test: dev
+	@echo "make: running every test"
 	ctest --preset dev -j $(JOBS)
 
 bench: release
@@ -25,6 +29,11 @@ bench: release
 
 shots: release
 	./build/release/homestay --headless --play tests/play/title.play --shots shots
+
+package: release
+	@echo "make: packing build/release into a .deb"
+	cd build/release && cpack -G DEB
+	@ls -l build/release/homestay_*.deb
 
 clean:
 	rm -rf build
