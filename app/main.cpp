@@ -1,29 +1,72 @@
 // homestay: the game. With --headless --play it runs a play file and writes screenshots.
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/app.h"
+#include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/play_file.h"
 
 namespace {
 
-void Usage()
+#ifndef HOMESTAY_VERSION
+#define HOMESTAY_VERSION "unknown"
+#endif
+
+constexpr const char* kUsage =
+    "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo | --gallery]\n"
+    "       homestay --headless --play FILE [--shots DIR] [--frames-per-second N]\n"
+    "       homestay --exit-after-first-frame | --run-seconds S\n"
+    "       homestay --help | --version\n";
+
+void Usage() { std::fputs(kUsage, stderr); }
+
+void Help()
 {
+    std::printf("Homestay %s: a story game for learning Japanese, for Korean speakers.\n\n%s\n", HOMESTAY_VERSION, kUsage);
     std::fputs(
-        "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo | --gallery]\n"
-        "       homestay --headless --play FILE [--shots DIR] [--frames-per-second N]\n"
-        "       homestay --exit-after-first-frame | --run-seconds S\n",
-        stderr);
+        "  --window                  start in a window instead of full screen (F11 switches)\n"
+        "  --renderer software|gl    draw with the software renderer (default) or GL\n"
+        "  --data DIR                read the game's data from DIR (or set HOMESTAY_DATA)\n"
+        "  --demo                    show the engine's demo screen\n"
+        "  --gallery                 show every picture and both characters' clips\n"
+        "  --headless                run without a display or sound\n"
+        "  --play FILE               run a play file headless (taps, keys, waits, screenshots)\n"
+        "  --shots DIR               where a play file's screenshots go (default: shots)\n"
+        "  --frames-per-second N     simulated frame rate of a play file (default: 60)\n"
+        "  --exit-after-first-frame  exit once the first frame is shown\n"
+        "  --run-seconds S           run for S seconds, then exit\n"
+        "  --help                    show this help and exit\n"
+        "  --version                 show the version and exit\n"
+        "\n"
+        "Progress and settings are kept in the user's data folder ($XDG_DATA_HOME/Homestay/homestay,\n"
+        "by default ~/.local/share/Homestay/homestay).\n",
+        stdout);
+}
+
+// An installed game (executable in <prefix>/games) reads its data, rendered music and effects
+// included, from <prefix>/share/games/homestay; empty when there is no such folder.
+std::string InstalledDataDir()
+{
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::filesystem::path dir = (std::filesystem::path(base) / "../share/games/homestay").lexically_normal();
+    SDL_free(base);
+    std::error_code error;
+    return std::filesystem::is_directory(dir, error) ? dir.string() : std::string();
 }
 
 struct Args {
     bool headless = false, window = false, gl = false, exitAfterFirstFrame = false, demo = false, gallery = false;
+    bool help = false, version = false;
     std::string play, shots = "shots", data;
     int fps = 60;
     double runSeconds = 0;
@@ -39,7 +82,11 @@ bool Parse(int argc, char** argv, Args& a)
             return true;
         };
         std::string v;
-        if (k == "--headless") {
+        if (k == "--help" || k == "-h") {
+            a.help = true;
+        } else if (k == "--version") {
+            a.version = true;
+        } else if (k == "--headless") {
             a.headless = true;
         } else if (k == "--demo") {
             a.demo = true;
@@ -109,6 +156,21 @@ int main(int argc, char** argv)
         Usage();
         return 2;
     }
+    if (a.help) {
+        Help();
+        return 0;
+    }
+    if (a.version) {
+        std::printf("homestay %s\n", HOMESTAY_VERSION);
+        return 0;
+    }
+    if (a.data.empty() && !std::getenv("HOMESTAY_DATA")) {
+        if (std::string installed = InstalledDataDir(); !installed.empty()) {
+            a.data = installed;
+            engine::Resources::SetGeneratedDir(installed);
+        }
+    }
+    if (!a.data.empty()) engine::Resources::SetDataDir(a.data);
     if (!a.play.empty()) return RunPlay(a);
 
     engine::AppOptions o;

@@ -2,6 +2,7 @@
 // PNG made here is exactly what a player sees.
 //   svgshot IN.svg OUT.png [W H]          one picture (natural size when W H are missing)
 //   svgshot --sheet OUT.png W H file...   a contact sheet of W x H cells, each over a checkerboard
+//   svgshot --icon IN.svg OUT.png SIZE    a SIZE x SIZE icon: the picture fitted and centred on clear
 // Each rasterisation's time is printed, so slow art shows up before it reaches the game.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -105,6 +106,34 @@ int Sheet(int argc, char** argv)
     return rc || failures ? 1 : 0;
 }
 
+int Icon(int argc, char** argv)
+{
+    if (argc != 5) return 2;
+    int size = std::atoi(argv[4]);
+    if (size <= 0) {
+        std::fprintf(stderr, "svgshot: icon size must be positive\n");
+        return 2;
+    }
+    Raster r = Rasterise(argv[2], size, size);
+    if (!r.surface) return 1;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) {
+        std::fprintf(stderr, "svgshot: %s\n", SDL_GetError());
+        SDL_FreeSurface(r.surface);
+        return 1;
+    }
+    SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+    SDL_Rect at{(size - r.surface->w) / 2, (size - r.surface->h) / 2, r.surface->w, r.surface->h};
+    // A plain copy keeps the picture's own alpha; blending onto clear pixels would not.
+    SDL_SetSurfaceBlendMode(r.surface, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(r.surface, nullptr, icon, &at);
+    SDL_FreeSurface(r.surface);
+    int rc = IMG_SavePNG(icon, argv[3]) == 0 ? 0 : 1;
+    if (rc) std::fprintf(stderr, "svgshot: %s: %s\n", argv[3], SDL_GetError());
+    SDL_FreeSurface(icon);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -112,10 +141,14 @@ int main(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "--sheet") {
         int rc = Sheet(argc, argv);
         if (rc != 2) return rc;
+    } else if (argc >= 2 && std::string(argv[1]) == "--icon") {
+        int rc = Icon(argc, argv);
+        if (rc != 2) return rc;
     } else if (argc == 3 || argc == 5) {
         return Single(argc, argv);
     }
     std::fprintf(stderr, "usage: svgshot IN.svg OUT.png [W H]\n"
-                         "       svgshot --sheet OUT.png W H file...\n");
+                         "       svgshot --sheet OUT.png W H file...\n"
+                         "       svgshot --icon IN.svg OUT.png SIZE\n");
     return 2;
 }

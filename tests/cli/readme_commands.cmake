@@ -1,0 +1,17 @@
+# The README starts with the two commands (play, then test), and CI runs the README's test command.
+#   cmake -DSOURCE=DIR -P readme_commands.cmake
+cmake_minimum_required(VERSION 3.25)
+file(READ "${SOURCE}/README.md" readme)
+if(NOT readme MATCHES "^# [^\n]*\n+```\n([^\n#]*[^ \n#])[ ]*#?[^\n]*\n([^\n#]*[^ \n#])[ ]*#?[^\n]*\n```")
+  message(FATAL_ERROR "README.md must open with a code block of the play command, then the test command")
+endif()
+set(play "${CMAKE_MATCH_1}")
+set(test "${CMAKE_MATCH_2}")
+if(NOT play MATCHES "play$" OR NOT test MATCHES "test$")
+  message(FATAL_ERROR "README.md's first commands are \"${play}\" and \"${test}\": play first, then test")
+endif()
+file(READ "${SOURCE}/.ci/run" ci)
+string(REPLACE "." "\\." test_regex "${test}")
+if(NOT ci MATCHES "\n${test_regex}( [^\n]*)?\n")
+  message(FATAL_ERROR ".ci/run does not run the README's test command \"${test}\"")
+endif()
