@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/app.h"
-#include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/play_file.h"
 
@@ -52,8 +51,9 @@ void Help()
         stdout);
 }
 
-// An installed game (executable in <prefix>/games) reads its data, rendered music and effects
-// included, from <prefix>/share/games/homestay; empty when there is no such folder.
+// An installed game (executable in <prefix>/games) reads its data from
+// <prefix>/share/games/homestay (what the build rendered in its generated/); empty when there is
+// no such folder.
 std::string InstalledDataDir()
 {
     char* base = SDL_GetBasePath();
@@ -164,13 +164,7 @@ int main(int argc, char** argv)
         std::printf("homestay %s\n", HOMESTAY_VERSION);
         return 0;
     }
-    if (a.data.empty() && !std::getenv("HOMESTAY_DATA")) {
-        if (std::string installed = InstalledDataDir(); !installed.empty()) {
-            a.data = installed;
-            engine::Resources::SetGeneratedDir(installed);
-        }
-    }
-    if (!a.data.empty()) engine::Resources::SetDataDir(a.data);
+    if (a.data.empty() && !std::getenv("HOMESTAY_DATA")) a.data = InstalledDataDir();
     if (!a.play.empty()) return RunPlay(a);
 
     engine::AppOptions o;

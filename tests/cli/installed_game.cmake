@@ -8,8 +8,8 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${WORK
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "install failed (${rc}): ${err}")
 endif()
-foreach(file games/homestay share/games/homestay/story/001_Prologue.txt share/games/homestay/music/bgm00.ogg
-             share/games/homestay/sfx/se00.wav share/games/homestay/art/title/logo.svg
+foreach(file games/homestay share/games/homestay/story/001_Prologue.txt share/games/homestay/generated/music/bgm00.ogg
+             share/games/homestay/generated/sfx/se00.wav share/games/homestay/art/title/logo.svg
              share/icons/hicolor/48x48/apps/homestay.png share/applications/homestay.desktop)
   if(NOT EXISTS "${WORK}/usr/${file}")
     message(FATAL_ERROR "the install has no ${file}")
@@ -24,6 +24,6 @@ unset(ENV{HOMESTAY_DATA})
 set(ENV{XDG_DATA_HOME} "${WORK}/home")
 execute_process(COMMAND "${WORK}/usr/games/homestay" --headless --play "${PLAY}" --shots "${WORK}/shots"
   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 0 OR err MATCHES "not found|cannot find|cannot open")
+if(NOT rc EQUAL 0 OR err MATCHES "not found|cannot (find|open|read|load)")
   message(FATAL_ERROR "the installed game did not play cleanly (${rc}):\n${out}\n${err}")
 endif()
