@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "chapter4/chapter_four.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/expect.h"
@@ -31,7 +32,7 @@ void WireGameHub(engine::Scene& scene)
 
     // Chapter three joins here: JoinChapterThree(hub, scene);
 
-    // Chapter four joins here: JoinChapterFour(hub, scene);
+    JoinChapterFour(hub, scene);
 
     JoinTitle(hub, scene);
     JoinSound(hub, scene);
@@ -152,5 +153,25 @@ void JoinSound(game::Hub& hub, engine::Scene& scene)
         OptionManager* om = OptionManager::ins;
         HS_EXPECT_OR(om, false, "no OptionManager: BuildSoundScene must run before WireGameHub");
         return om->option.mainObj && om->option.mainObj->ActiveInHierarchy();
+    });
+}
+
+void JoinChapterFour(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.JoinTitleReset([] {
+        ChapterFour* four = ChapterFour::ins;
+        HS_EXPECT(four, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
+        four->ResetForTitle();
+    });
+    hub.openVerbTable.Wire([] {
+        ChapterFour* four = ChapterFour::ins;
+        HS_EXPECT(four, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
+        four->OpenVerbTableByCode();
+    });
+    hub.chapterFourScriptEnd.Wire([] {
+        ChapterFour* four = ChapterFour::ins;
+        HS_EXPECT(four, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
+        four->ScriptEnded();
     });
 }

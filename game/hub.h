@@ -84,6 +84,13 @@ public:
     // The prologue's quiz phase begins: counters restarted, the first reading question shown.
     Link<void()> openChapterOneQuiz;
 
+    // --- chapter four (ChapterFour) ---
+    // Script code "401": the verb table opens beside Hiyori while the story goes on.
+    Link<void()> openVerbTable;
+    // A chapter-four script reached its end: the verb table after the first, the final quiz
+    // after the second.
+    Link<void()> chapterFourScriptEnd;
+
     // --- lessons (Prologue) ---
     // A story script of chapter one reached its end: the prologue moves its phase on.
     Link<void()> prologueScriptEnd;
@@ -119,6 +126,8 @@ public:
         check(setKanaButtons.Wired(), "setKanaButtons");
         check(listKanaButtons.Wired(), "listKanaButtons");
         check(openChapterOneQuiz.Wired(), "openChapterOneQuiz");
+        check(openVerbTable.Wired(), "openVerbTable");
+        check(chapterFourScriptEnd.Wired(), "chapterFourScriptEnd");
         check(prologueScriptEnd.Wired(), "prologueScriptEnd");
         check(inPrologue.Wired(), "inPrologue");
         return out;

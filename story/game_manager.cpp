@@ -294,8 +294,9 @@ void GameManager::ScriptSoundPlay_Support(std::string bgm, std::string bgmNumber
 
 void GameManager::ScriptPrint_ChapterSupport_AbsoluteBack(std::string backName)
 {
-    // "301", "310", "302", "320" (chapter three's explanation panel) and "401" (chapter
-    // four's verb table) route to lesson panels that land with those chapters.
+    // "301", "310", "302", "320" (chapter three's explanation panel) route to a lesson panel
+    // that lands with that chapter; "401" opens chapter four's verb table.
+    if (backName == "401") Hub().openVerbTable();
     (void)backName;
 }
 
@@ -346,8 +347,9 @@ void GameManager::EndOfScript()
 {
     ++handOffRuns;
     EpisodeOne();
-    // The branches of chapters two to four (crossword, closing quiz, sentence quiz, verb
-    // table, final quiz, and the title after chapter three) land with those chapters.
+    // The branches of chapters two and three (crossword, closing quiz, sentence quiz, and the
+    // title after chapter three) land with those chapters.
+    if (chapter == Chapter::four) Hub().chapterFourScriptEnd();
 }
 
 void GameManager::RunTitleReset() { Hub().backToTitle(); }

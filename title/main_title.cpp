@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "chapter4/chapter_four.h"
 #include "effects/ruby_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -184,6 +185,9 @@ engine::Task MainTitle::GameStartBtn_Support()
             p->progress = Prologue::Progress::story1;
             p->CheckProgress();
         }
+        break;
+    case GameManager::Chapter::four:
+        if (ChapterFour::ins) ChapterFour::ins->Btn_FirstStory();
         break;
     default:
         engine::Log::Line("MainTitle: chapter " + std::to_string(int(gm->chapter)) +
