@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "chapter4/chapter_four.h"
+#include "crossword/chapter_two.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/expect.h"
@@ -28,7 +29,7 @@ void WireGameHub(engine::Scene& scene)
     JoinLessons(hub, scene);
     JoinQuiz(hub, scene);
 
-    // Chapter two joins here: JoinChapterTwo(hub, scene);
+    JoinChapterTwo(hub, scene);
 
     // Chapter three joins here: JoinChapterThree(hub, scene);
 
@@ -93,6 +94,21 @@ void JoinQuiz(game::Hub& hub, engine::Scene& scene)
         QuizManager* q = QuizManager::ins;
         HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
         q->OpenChapterOneQuiz();
+    });
+}
+
+void JoinChapterTwo(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.JoinTitleReset([] {
+        ChapterTwo* c2 = ChapterTwo::ins;
+        HS_EXPECT(c2, "no ChapterTwo: BuildCrosswordScene must run before WireGameHub");
+        c2->ResetForTitle();
+    });
+    hub.chapterTwoScriptEnd.Wire([] {
+        ChapterTwo* c2 = ChapterTwo::ins;
+        HS_EXPECT(c2, "no ChapterTwo: BuildCrosswordScene must run before WireGameHub");
+        c2->ScriptEnd();
     });
 }
 

@@ -15,6 +15,7 @@ void WireGameHub(engine::Scene& scene);
 void JoinStory(game::Hub& hub, engine::Scene& scene);
 void JoinLessons(game::Hub& hub, engine::Scene& scene);
 void JoinQuiz(game::Hub& hub, engine::Scene& scene);
+void JoinChapterTwo(game::Hub& hub, engine::Scene& scene);
 void JoinChapterFour(game::Hub& hub, engine::Scene& scene);
 void JoinTitle(game::Hub& hub, engine::Scene& scene);
 void JoinSound(game::Hub& hub, engine::Scene& scene);

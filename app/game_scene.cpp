@@ -2,6 +2,7 @@
 
 #include "app/game_hub_wiring.h"
 #include "chapter4/chapter4_scene.h"
+#include "crossword/crossword_scene.h"
 #include "effects/effects_scene.h"
 #include "engine/core/scene.h"
 #include "lessons/lessons_scene.h"
@@ -19,6 +20,7 @@ void BuildGameScene(engine::Scene& scene)
     BuildLessonsScene(scene);
     BuildTitleScene(scene);
     BuildQuizScene(scene);
+    BuildCrosswordScene(scene);
     BuildChapterFourScene(scene);
     // The full-screen overlay covers the stage and the title; the dialogs stay above it.
     BuildStoryCurtain(scene);

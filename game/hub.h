@@ -96,6 +96,10 @@ public:
     Link<void()> prologueScriptEnd;
     Link<bool()> inPrologue;
 
+    // --- chapter two (ChapterTwo) ---
+    // A chapter-two script reached its last line: on to the crossword or the normal quiz.
+    Link<void()> chapterTwoScriptEnd;
+
     // The title reset: every joined manager's ResetForTitle, in the order they joined (lowest
     // first), before the title shows itself again.
     void JoinTitleReset(std::function<void()> reset) { titleReset.push_back(std::move(reset)); }
@@ -130,6 +134,7 @@ public:
         check(chapterFourScriptEnd.Wired(), "chapterFourScriptEnd");
         check(prologueScriptEnd.Wired(), "prologueScriptEnd");
         check(inPrologue.Wired(), "inPrologue");
+        check(chapterTwoScriptEnd.Wired(), "chapterTwoScriptEnd");
         return out;
     }
 

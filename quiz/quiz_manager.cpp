@@ -102,6 +102,11 @@ void QuizManager::Btn_QuizNext()
         // After the step: the sentence quiz's end test counts on this order.
         if (quiz.questionCount.size() > 5) quiz.questionCount[5] += 1;
         break;
+    case GameManager::Chapter::zero:
+        // The crossword replayed from the title moves on and ends as in the chapter.
+        if (gm->progress == GameManager::Progress::quizReplay && ChapterTwoCondition() == kChapterConditionQuiz)
+            QuizNext_Support_ChapterTwo();
+        break;
     default: break;
     }
 }

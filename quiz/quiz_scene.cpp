@@ -168,9 +168,10 @@ void BuildQuizScene(Scene& scene)
     qm->fireworkLayer = fireworks;
 
     // Chapter one has 4 questions, the crossword 14 clues, chapter three's sentence quiz 5,
-    // chapter four is answered freely; element 4 is the sentence quiz's length.
+    // chapter four is answered freely; element 4 is the sentence quiz's length. The
+    // crossword's counter starts at 1 and ends once all 14 clues are answered: at 15.
     qm->quiz.totalQuestionCount = {4, 14, 5, 0, 5};
-    qm->quiz.questionCount = {4, 1, 14, 1, 5, 1};
+    qm->quiz.questionCount = {4, 1, 15, 1, 5, 1};
 
     QuizEntries entries = LoadQuizEntries("chapter_one");
     qm->quizHiragana = entries.hiragana;

@@ -347,8 +347,8 @@ void GameManager::EndOfScript()
 {
     ++handOffRuns;
     EpisodeOne();
-    // The branches of chapters two and three (crossword, closing quiz, sentence quiz, and the
-    // title after chapter three) land with those chapters.
+    // The branches of chapter three (sentence quiz, and the title after it) land with it.
+    if (chapter == Chapter::two) Hub().chapterTwoScriptEnd();
     if (chapter == Chapter::four) Hub().chapterFourScriptEnd();
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "chapter4/chapter_four.h"
+#include "crossword/chapter_two.h"
 #include "effects/ruby_text.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
@@ -185,6 +186,9 @@ engine::Task MainTitle::GameStartBtn_Support()
             p->progress = Prologue::Progress::story1;
             p->CheckProgress();
         }
+        break;
+    case GameManager::Chapter::two:
+        if (ChapterTwo::ins) ChapterTwo::ins->Btn_FirstStory();
         break;
     case GameManager::Chapter::four:
         if (ChapterFour::ins) ChapterFour::ins->Btn_FirstStory();

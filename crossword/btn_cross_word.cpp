@@ -1,0 +1,22 @@
+#include "crossword/btn_cross_word.h"
+
+#include "crossword/word_puzzle_manager.h"
+#include "quiz/quiz_manager.h"
+
+void Btn_CrossWord::TakePlace(int r, int c, int32_t number)
+{
+    row = r;
+    column = c;
+    num = number;
+    isWork = true;
+}
+
+void Btn_CrossWord::Btn_SelectQuestion()
+{
+    WordPuzzleManager* m = WordPuzzleManager::ins;
+    if (!m) return;
+    // While an explanation is open the question on screen is answered and not yet closed.
+    if (QuizManager::ins && QuizManager::ins->IsAnswered()) return;
+    const int32_t n = m->QuestionForCell(row, column, num);
+    if (n != 0) m->SelectQuestion(n);
+}

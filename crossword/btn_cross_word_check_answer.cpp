@@ -1,0 +1,51 @@
+#include "crossword/btn_cross_word_check_answer.h"
+
+#include "crossword/crossword_data.h"
+#include "crossword/word_puzzle_manager.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/label.h"
+#include "quiz/quiz_manager.h"
+
+void Btn_CrossWordCheckAnswer::Btn_CrossWordAnswerCheck()
+{
+    WordPuzzleManager* m = WordPuzzleManager::ins;
+    QuizManager* q = QuizManager::ins;
+    if (!m || !q) return;
+    if (q->IsAnswered() || !m->IsOpen(m->questionNum)) return;
+    num = m->questionNum;
+    answer = m->wordText.chapterTwoExplainText[size_t(num - 1)][1];
+    engine::SceneObject* first = Object().Child(0);
+    engine::Label* caption = first ? first->GetComponent<engine::Label>() : nullptr;
+    const bool right = caption && caption->Text() == answer;
+    q->ExplainWindow(right);
+    verdict = right ? 0 : 1;
+    if (size_t(verdict) < m->correctColor.size()) textColor = m->correctColor[size_t(verdict)];
+    CheckBlock();
+    ExplainQuestion();
+}
+
+void Btn_CrossWordCheckAnswer::CheckBlock()
+{
+    WordPuzzleManager* m = WordPuzzleManager::ins;
+    if (!m || num < 1 || num > kCrosswordQuestions) return;
+    const CrosswordWord& word = CrosswordTables::Words()[size_t(num - 1)];
+    xAnswerCoord.clear();
+    yAnswerCoord.clear();
+    for (const CrosswordCell& c : word.cells) {
+        xAnswerCoord.push_back(c.row);
+        yAnswerCoord.push_back(c.column);
+        m->CrossWordBlockTextDisplay(c.row, c.column);
+    }
+    // Colours the letters and switches off what no open word needs any more.
+    m->MarkAnswered(num, verdict);
+}
+
+void Btn_CrossWordCheckAnswer::ExplainQuestion()
+{
+    QuizManager* q = QuizManager::ins;
+    if (!q || num < 1 || num > kCrosswordQuestions) return;
+    if (q->quiz.questionCount.size() > 3) q->quiz.questionCount[3] += 1;
+    if (q->quiz.explainText)
+        q->quiz.explainText->SetText(std::to_string(num) + "번의 답은 <color=magenta>" + answer + "</color>\n" +
+                                     CrosswordTables::Explanations()[size_t(num - 1)]);
+}
