@@ -4,6 +4,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "story/game_manager.h"
@@ -19,7 +20,9 @@ void Btn_Alphabet::Btn_HiraganaClick()
 {
     GameManager* gm = GameManager::ins;
     Prologue* p = Prologue::ins;
-    if (!gm || !p || !gm->isCanTouch) return;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildLessonsScene");
+    HS_EXPECT(p, "no Prologue: the kana cells are cloned by the lessons scene's Prologue");
+    if (!gm->isCanTouch) return;
 
     // The quiz keeps the list; the typing below locks them until the reading is shown.
     game::Hub::Of(GetScene()).listKanaButtons(GetScene().FindWithTag("AlphabetBtn", true));
@@ -41,7 +44,8 @@ void Btn_Alphabet::ScriptString(std::string name, int32_t _answerNum)
 {
     Prologue* p = Prologue::ins;
     GameManager* gm = GameManager::ins;
-    if (!p || !gm) return;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildLessonsScene");
+    HS_EXPECT(p, "no Prologue: the kana cells are cloned by the lessons scene's Prologue");
     const auto& readings = p->aiueo.yomigana_Char;
     const std::string reading =
         _answerNum >= 0 && size_t(_answerNum) < readings.size() ? readings[size_t(_answerNum)] : std::string();

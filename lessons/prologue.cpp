@@ -8,6 +8,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "story/game_manager.h"
 
@@ -33,6 +34,8 @@ void SetButton(engine::SceneObject* cell, bool on)
 
 // A table gap holds a single space: it shows as an empty cell and reads nothing.
 bool IsBlank(const std::string& kana) { return kana.empty() || kana == " "; }
+
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildLessonsScene";
 
 constexpr int kBackgroundArrival = 0;
 constexpr int kBackgroundStreet = 1;
@@ -79,8 +82,9 @@ void Prologue::ScriptEnded()
 void Prologue::CheckProgress()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     auto setBackground = [gm](int index) {
-        if (gm && gm->background && size_t(index) < gm->backgroundSprite.size())
+        if (gm->background && size_t(index) < gm->backgroundSprite.size())
             gm->background->picture = gm->backgroundSprite[size_t(index)];
     };
     switch (progress) {
@@ -90,12 +94,12 @@ void Prologue::CheckProgress()
     case Progress::story1:
         setBackground(kBackgroundArrival);
         CheckProgress_Supporter(false, false, false, false, true);
-        if (gm && !gm->textPanelObj.empty()) SetShown(gm->textPanelObj[0], true);
-        if (gm) gm->PrintScript();
+        if (!gm->textPanelObj.empty()) SetShown(gm->textPanelObj[0], true);
+        gm->PrintScript();
         break;
     case Progress::study1:
         setBackground(kBackgroundStreet);
-        if (gm) StartTask(gm->MoveHiyori("0", "", 0.5f));
+        StartTask(gm->MoveHiyori("0", "", 0.5f));
         SetShown(FifthyUmObj, true);
         break;
     case Progress::story2:
@@ -103,18 +107,17 @@ void Prologue::CheckProgress()
         SetShown(aiueo.FifthUm_MainObj, false);
         break;
     case Progress::study2:
-        if (gm) StartTask(gm->MoveHiyori("0", "", 0.5f));
+        StartTask(gm->MoveHiyori("0", "", 0.5f));
         StartTask(Aiueo_Open(1, true));
         SetShown(aiueo.FifthUm_MainObj, true);
         game::Hub::Of(GetScene()).playEffect(game::Effect::kanaReveal);
-        if (gm) SetShown(gm->hiyori_Obj, false);
+        SetShown(gm->hiyori_Obj, false);
         break;
     case Progress::quiz:
-        if (gm) StartTask(gm->MoveHiyori("0", "", 0.5f));
+        StartTask(gm->MoveHiyori("0", "", 0.5f));
         game::Hub::Of(GetScene()).openChapterOneQuiz();
-        if (gm)
-            for (size_t i = 0; i < gm->scriptText.size() && i < 2; ++i)
-                if (gm->scriptText[i]) gm->scriptText[i]->SetText("");
+        for (size_t i = 0; i < gm->scriptText.size() && i < 2; ++i)
+            if (gm->scriptText[i]) gm->scriptText[i]->SetText("");
         break;
     default:
         break;
@@ -125,34 +128,35 @@ void Prologue::CheckProgress_Supporter(bool mainTitlePanel, bool mainTitleBackgr
                                        bool fifthUmObj, bool canTouch)
 {
     GameManager* gm = GameManager::ins;
-    if (gm) gm->ProgressControl();
+    HS_EXPECT(gm, kNoStory);
+    gm->ProgressControl();
     game::Hub::Of(GetScene()).showTitleScreen(mainTitlePanel, mainTitleBackground);
     SetShown(FifthyUmObj, fifthyUmObjActive);
     SetShown(aiueo.FifthUm_MainObj, fifthUmObj);
-    if (gm) gm->isCanTouch = canTouch;
+    gm->isCanTouch = canTouch;
 }
 
 void Prologue::Btn_50umNextFlow()
 {
     GameManager* gm = GameManager::ins;
-    if (gm) gm->ScriptSeparate("002_Prologue_Study");
+    HS_EXPECT(gm, kNoStory);
+    gm->ScriptSeparate("002_Prologue_Study");
     progress = Progress::story2;
-    if (gm) StartTask(gm->WaitClick(0.5f));
+    StartTask(gm->WaitClick(0.5f));
     CheckProgress();
-    if (gm) StartTask(gm->MoveHiyori("2", "", 0.5f));
+    StartTask(gm->MoveHiyori("2", "", 0.5f));
 }
 
 void Prologue::Btn_5AlphabetNextFlow()
 {
     GameManager* gm = GameManager::ins;
-    if (gm) gm->ScriptSeparate("003_Prologue_Quiz");
+    HS_EXPECT(gm, kNoStory);
+    gm->ScriptSeparate("003_Prologue_Quiz");
     hasNextEpisode = true;
     SetShown(aiueo.FifthUm_MainObj, false);
     StopAllTasks();
-    if (gm) {
-        StartTask(gm->MoveHiyori("4", "", 0));
-        SetShown(gm->hiyori_Obj, true);
-    }
+    StartTask(gm->MoveHiyori("4", "", 0));
+    SetShown(gm->hiyori_Obj, true);
 }
 
 void Prologue::Btn_Alphabet_5NextPrevious(bool Previous)
@@ -210,7 +214,8 @@ void Prologue::FifthUm_OpenSupport()
     static const char* const kTitles[] = {"あ행", "か행", "さ행", "た행", "な행", "は행",
                                           "ま행", "や행", "ら행", "わ행", "그 외"};
     GameManager* gm = GameManager::ins;
-    if (!gm || !gm->fifthAlphabetTitleText) return;
+    HS_EXPECT(gm, kNoStory);
+    if (!gm->fifthAlphabetTitleText) return;
     if (fifthUm < 0 || fifthUm > 50 || fifthUm % 5 != 0) return;
     gm->fifthAlphabetTitleText->SetText(kTitles[fifthUm / 5]);
 }

@@ -9,12 +9,15 @@
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
 
 
 namespace {
+
+constexpr const char* kNoQuiz = "no QuizManager: the answer buttons are built by BuildQuizScene with it";
 
 void SetExplain(QuizManager& q, const std::string& text)
 {
@@ -47,7 +50,7 @@ engine::Label* Btn_QuizAnswer::AnswerLabel() const
 void Btn_QuizAnswer::Btn_CheckAnswer()
 {
     QuizManager* q = QuizManager::ins;
-    if (!q) return;
+    HS_EXPECT(q, kNoQuiz);
     // Judged once: a second tap before the next question is shown would count again.
     if (q->IsAnswered()) return;
     isCorrect = false;
@@ -127,12 +130,14 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
 void Btn_QuizAnswer::QuizStoryFlow(int quizNum, int backgroundNum, std::string explainQuiz)
 {
     QuizManager* q = QuizManager::ins;
-    if (!q || quizNum < 0 || size_t(quizNum) >= q->quizStory.size()) return;
+    HS_EXPECT(q, kNoQuiz);
+    if (quizNum < 0 || size_t(quizNum) >= q->quizStory.size()) return;
     engine::Label* label = AnswerLabel();
     isCorrect = label && label->Text() == q->quizStory[size_t(quizNum)].answer;
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
     if (q->quiz.explainImage) {
-        if (gm && backgroundNum >= 0 && size_t(backgroundNum) < gm->backgroundSprite.size())
+        if (backgroundNum >= 0 && size_t(backgroundNum) < gm->backgroundSprite.size())
             q->quiz.explainImage->picture = gm->backgroundSprite[size_t(backgroundNum)];
         else
             engine::Log::Line("Btn_QuizAnswer: no background picture " + std::to_string(backgroundNum));

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "services/achievements.h"
@@ -23,6 +24,7 @@
 namespace {
 
 constexpr int kMaxFireworks = 15;
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
 // World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
 constexpr float kPixelsPerUnit = 100.0f;
 
@@ -93,7 +95,7 @@ void QuizManager::Btn_QuizNext()
     if (wordPuzzle.btnAnswer)
         for (engine::SceneObject* b : *wordPuzzle.btnAnswer) SetShown(b, false);
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     switch (gm->chapter) {
     case GameManager::Chapter::one: QuizNext_Support_ChapterOne(); break;
     case GameManager::Chapter::two: QuizNext_Support_ChapterTwo(); break;
@@ -114,7 +116,7 @@ void QuizManager::Btn_QuizNext()
 void QuizManager::QuizNext_Support_ChapterOne()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     if (gm->chapter != GameManager::Chapter::one && gm->progress != GameManager::Progress::quizReplay) return;
     std::vector<int32_t>& qc = quiz.questionCount;
     if (qc.size() < 2) return;
@@ -140,7 +142,7 @@ void QuizManager::QuizNext_Support_ChapterTwo()
     if (wordPuzzle.btnAnswer && !wordPuzzle.btnAnswer->empty() && Shown(wordPuzzle.btnAnswer->front()))
         for (engine::SceneObject* b : *wordPuzzle.btnAnswer) SetShown(b, false);
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     if (gm->chapter != GameManager::Chapter::two && gm->progress != GameManager::Progress::quizReplay) return;
 
     const int32_t c2 = ChapterTwoCondition();
@@ -174,7 +176,7 @@ void QuizManager::QuizNext_Support_ChapterTwo()
 void QuizManager::QuizNext_Supprot_ChapterThree()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     const bool replay = gm->progress == GameManager::Progress::quizReplay;
     if (gm->chapter != GameManager::Chapter::three && !replay) return;
     if (replay) quiz.isReplay = true;
@@ -211,7 +213,8 @@ void QuizManager::ExplainWindow_Support_CorrectQuestion(int savePos)
     if (savePos < 0 || size_t(savePos) >= quiz.correctCount.size()) return;
     quiz.correctCount[size_t(savePos)] += 1;
     GameManager* gm = GameManager::ins;
-    if (gm && size_t(savePos) < gm->saveQuizCorrectCount.size())
+    HS_EXPECT(gm, kNoStory);
+    if (size_t(savePos) < gm->saveQuizCorrectCount.size())
         engine::Prefs::SetInt(gm->saveQuizCorrectCount[size_t(savePos)], quiz.correctCount[size_t(savePos)]);
 }
 
@@ -219,7 +222,7 @@ void QuizManager::EndQuiz()
 {
     SetShown(quiz.quizCompleteTitle_Obj, false);
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     switch (gm->chapter) {
     case GameManager::Chapter::zero:
         if (gm->progress == GameManager::Progress::quizReplay) TitleReset(*this);
@@ -250,7 +253,8 @@ void QuizManager::Btn_SkipCrossword()
     if (quiz.questionCount.size() > 3) quiz.questionCount[3] = quiz.questionCount[2];
     Btn_QuizNext();
     GameManager* gm = GameManager::ins;
-    if (gm && gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset(*this);
+    HS_EXPECT(gm, kNoStory);
+    if (gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset(*this);
 }
 
 void QuizManager::Btn_SkipChapterTwoNormalQuiz() { TitleReset(*this); }
@@ -265,6 +269,7 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 {
     QuizManager* q = ins ? ins : this;
     GameManager* gm = GameManager::ins;
+    HS_EXPECT_CO(gm, kNoStory);
 
     SetShown(q->quiz.normalQuiz_Obj, false);
     SetShown(q->quiz.quizCompleteTitle_Obj, true);
@@ -273,14 +278,12 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
     PlaySe(*q, game::Effect::quizComplete);
     game::Hub::Of(q->GetScene()).playMusic(game::Music::quizClear);
 
-    if (gm) {
-        if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
-            game::Hub::Of(q->GetScene()).hideChapterSelect();
-            if (gm->scriptText.size() > 1)
-                SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
-        } else if (gm->chapter == GameManager::Chapter::two && gm->textPanelObj.size() > 1) {
-            SetShown(gm->textPanelObj[1], false);
-        }
+    if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
+        game::Hub::Of(q->GetScene()).hideChapterSelect();
+        if (gm->scriptText.size() > 1)
+            SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
+    } else if (gm->chapter == GameManager::Chapter::two && gm->textPanelObj.size() > 1) {
+        SetShown(gm->textPanelObj[1], false);
     }
 
     const int count = FireworkCount(fireCount, fireRate);
@@ -309,16 +312,13 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
         }
     }
 
-    gm = GameManager::ins;
-    if (gm) {
-        if (gm->progress == GameManager::Progress::quizReplay) {
-            game::Hub::Of(q->GetScene()).showStartPrompt();
-        } else {
-            for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
-            if (engine::SceneObject* overlay = gm->fadeout.withoutScript) {
-                SetShown(overlay, true);
-                if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", true);
-            }
+    if (gm->progress == GameManager::Progress::quizReplay) {
+        game::Hub::Of(q->GetScene()).showStartPrompt();
+    } else {
+        for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
+        if (engine::SceneObject* overlay = gm->fadeout.withoutScript) {
+            SetShown(overlay, true);
+            if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", true);
         }
     }
     co_await engine::WaitSeconds(2.0f);

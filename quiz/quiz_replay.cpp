@@ -3,9 +3,9 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/expect.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
@@ -13,6 +13,9 @@
 
 
 namespace {
+
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
+constexpr const char* kNoQuiz = "no QuizManager: the replay entries are built by BuildQuizScene with it";
 
 void SetShown(engine::SceneObject* o, bool on)
 {
@@ -24,7 +27,7 @@ void SetShown(engine::SceneObject* o, bool on)
 void QuizReplay::Btn_QuizReplay()
 {
     GameManager* gm = GameManager::ins;
-    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
+    HS_EXPECT(gm, kNoStory);
     // The title keeps the entry's name, hides its notice and start button and moves the select aside.
     game::Hub::Of(GetScene()).openQuizReplay(Object().Name());
     gm->progress = GameManager::Progress::play;
@@ -40,7 +43,7 @@ bool QuizReplay::QuizAvailable() const
 {
     const std::string& name = Object().Name();
     QuizManager* q = QuizManager::ins;
-    if (!q) return false;
+    HS_EXPECT_OR(q, false, kNoQuiz);
     if (name == "ChapterOnePanel") return !q->quizHiragana.empty() && q->quizStory.size() > 1;
     if (name == "ChapterTwoPanel") return bool(q->chapterTwo.OpenCrossWordQuiz);
     if (name == "ChapterThreePanel") return bool(q->chapterThree.QuizSentence);
@@ -52,33 +55,37 @@ void QuizReplay::Update()
 {
     if (auto* button = Object().GetComponent<engine::Button>()) button->interactable = QuizAvailable();
     GameManager* gm = GameManager::ins;
-    if (gm && gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero)
+    HS_EXPECT(gm, kNoStory);
+    if (gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero)
         StartTask(QuizReplay_Support());
 }
 
 engine::Task QuizReplay::QuizReplay_Support()
 {
     GameManager* gm = GameManager::ins;
-    HS_EXPECT_CO(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
+    HS_EXPECT_CO(gm, kNoStory);
     const GameManager::ScriptData& sd = gm->scriptData;
     if (sd.scriptLineNum < int32_t(sd.scriptString.size()) - 1) co_return;
     gm->progress = GameManager::Progress::quizReplay;
     const std::string select = game::Hub::Of(GetScene()).quizReplayChoice();
     engine::Log::Line(select);
     QuizManager* q = QuizManager::ins;
-    if (select == "ChapterOnePanel" && q) {
-        if (Prologue::ins) Prologue::ins->progress = Prologue::Progress::quiz;
+    HS_EXPECT_CO(q, kNoQuiz);
+    if (select == "ChapterOnePanel") {
+        Prologue* p = Prologue::ins;
+        HS_EXPECT_CO(p, "no Prologue: BuildLessonsScene must run before BuildQuizScene");
+        p->progress = Prologue::Progress::quiz;
         gm->chapter = GameManager::Chapter::one;
         q->Quiz_RandomScript(true, false, 0);
-    } else if (select == "ChapterTwoPanel" && q) {
+    } else if (select == "ChapterTwoPanel") {
         q->condition = QuizManager::Condition::crossword;
         if (q->chapterTwo.setCondition) q->chapterTwo.setCondition(QuizManager::kChapterConditionQuiz);
         if (q->chapterTwo.OpenCrossWordQuiz) q->chapterTwo.OpenCrossWordQuiz();
-    } else if (select == "ChapterThreePanel" && q) {
+    } else if (select == "ChapterThreePanel") {
         q->condition = QuizManager::Condition::sentence;
         if (q->chapterThree.setCondition) q->chapterThree.setCondition(QuizManager::kChapterConditionQuiz);
         if (q->chapterThree.QuizSentence) q->chapterThree.QuizSentence();
-    } else if (select == "ChapterFourPanel" && q) {
+    } else if (select == "ChapterFourPanel") {
         if (q->chapterFour.FinalQuiz) q->chapterFour.FinalQuiz();
     } else {
         co_await engine::NextFrame();

@@ -62,9 +62,7 @@ void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
         qm->quiz.answerText.push_back(answer->AnswerLabel());
     }
 
-    Button* skip = AddActionButton(w, "SkipBtn", "건너뛰기", 32, [] {
-        if (QuizManager::ins) QuizManager::ins->Btn_SkipChapterTwoNormalQuiz();
-    });
+    Button* skip = AddActionButton(w, "SkipBtn", "건너뛰기", 32, [qm] { qm->Btn_SkipChapterTwoNormalQuiz(); });
     skip->Object().Transform().TopLeft(kWindowW - 260, 16, 220, 88);
     skip->Object().SetActive(false);
     qm->chapterTwoSkipBtn = &skip->Object();
@@ -98,9 +96,7 @@ void BuildExplain(SceneObject* root, QuizManager* qm)
     AddImage(result, "ui/right_o.svg")->raycastTarget = false;
     qm->quiz.resultSprites = {"ui/wrong_x.svg", "ui/right_o.svg"};
 
-    Button* next = AddActionButton(w, "NextBtn", "다음", 44, [] {
-        if (QuizManager::ins) QuizManager::ins->Btn_QuizNext();
-    });
+    Button* next = AddActionButton(w, "NextBtn", "다음", 44, [qm] { qm->Btn_QuizNext(); });
     next->Object().Transform().TopLeft(kWindowW - 420, kWindowH - 150, 340, 104);
     w->SetActive(false);
 }

@@ -5,6 +5,7 @@
 #include "engine/platform/application.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "sound/sound_manager.h"
 #include "story/game_manager.h"
 
@@ -18,6 +19,13 @@ void SetShown(engine::SceneObject* o, bool on)
 void SetShown(engine::Button* b, bool on)
 {
     if (b) b->Object().SetActive(on);
+}
+
+void StoreVolumes()
+{
+    SoundManager* sm = SoundManager::ins;
+    HS_EXPECT(sm, "no SoundManager: BuildSoundScene builds it beside the OptionManager");
+    sm->StoreVolumes();
 }
 
 } // namespace
@@ -63,17 +71,15 @@ void OptionManager::Btn_Exit(bool isExit)
         SetShown(exit.mainObj, false);
         return;
     }
-    if (SoundManager::ins) SoundManager::ins->StoreVolumes();
+    StoreVolumes();
     engine::Application::Quit();
 }
 
 void OptionManager::Btn_InGameOptionBackTitle()
 {
-    if (!GameManager::ins) {
-        engine::Log::Line("OptionManager: no GameManager to return to the title");
-        return;
-    }
-    GameManager::ins->BackTitle();
+    GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    gm->BackTitle();
 }
 
 void OptionManager::Btn_LogExit() {}

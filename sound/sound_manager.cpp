@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
+#include "game/expect.h"
 #include "sound/option_manager.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr float kDefaultVolume = 0.3f;
+constexpr const char* kNoOption = "no OptionManager: BuildSoundScene builds it beside the SoundManager";
 
 bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
 
@@ -110,7 +112,8 @@ void SoundManager::ApplyVolumes()
 void SoundManager::Update()
 {
     OptionManager* om = OptionManager::ins;
-    if (om && Shown(om->option.mainObj)) {
+    HS_EXPECT(om, kNoOption);
+    if (Shown(om->option.mainObj)) {
         if (option.bgmSlider) {
             if (option.isBGM_Mute) {
                 ShowVolume(option.bgmValueText, option.bgmValue);
@@ -219,7 +222,7 @@ void SoundManager::SoundMute(bool isMute, engine::Image* image)
 void SoundManager::OptionBtnPattern(bool isActiveTitle, bool isActiveExit, bool isActiveComfirm)
 {
     OptionManager* om = OptionManager::ins;
-    if (!om) return;
+    HS_EXPECT(om, kNoOption);
     SetShown(om->option.btn_backTitle, isActiveTitle);
     SetShown(om->option.btn_cancel, isActiveExit);
     SetShown(om->option.btn_comfirm, isActiveComfirm);
@@ -230,7 +233,8 @@ void SoundManager::OptionPanelKeyFuntion()
     if (!engine::Input::EscapeDown()) return;
     GameManager* gm = GameManager::ins;
     OptionManager* om = OptionManager::ins;
-    if (!gm || !om) return;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    HS_EXPECT(om, kNoOption);
 
     // A replayed quiz is left through the same "back to title" as a story.
     if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quizReplay)
@@ -240,9 +244,10 @@ void SoundManager::OptionPanelKeyFuntion()
     SetShown(om->exit.btn_backTitle, false);
 
     MainTitle* title = gm->mainTitle;
-    if (title && title->isMoveing) return;
+    HS_EXPECT(title, "no MainTitle: BuildTitleScene must run before WireGameHub (it gives the story engine its title)");
+    if (title->isMoveing) return;
 
-    engine::SceneObject* select = title ? title->mainTitleController.chapterSelectObj : nullptr;
+    engine::SceneObject* select = title->mainTitleController.chapterSelectObj;
     // The quiz replay moves the select aside but leaves it shown: during a replay it is not open.
     const bool replaying = gm->progress == GameManager::Progress::quizReplay ||
                            (gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero);
@@ -252,7 +257,7 @@ void SoundManager::OptionPanelKeyFuntion()
         else if (om->option.mainObj)
             om->option.mainObj->SetActive(!om->option.mainObj->ActiveSelf());
     } else if (gm->progress == GameManager::Progress::title) {
-        StartTask(title->StartGame_Support(false, 0, 1.0f));
+        title->StartTask(title->StartGame_Support(false, 0, 1.0f));
     }
 }
 

@@ -16,12 +16,14 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 
 namespace {
 
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildTitleScene";
 constexpr float kTalkSeconds = 4.0f;
 // The prompt's wave is sampled this many times a second: smooth to the eye, and between two
 // samples nothing changes, so the idle loop sleeps instead of redrawing 60 times a second.
@@ -128,11 +130,9 @@ void MainTitle::Btn_ChapterFourStart() { ChapterStart_Support(GameManager::Chapt
 
 void MainTitle::ChapterStart_Support(GameManager::Chapter _chapter)
 {
-    if (!GameManager::ins) {
-        engine::Log::Line("MainTitle: no GameManager to start a chapter");
-        return;
-    }
-    GameManager::ins->chapter = _chapter;
+    GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
+    gm->chapter = _chapter;
     StartTask(GameStartBtn_Support());
 }
 
@@ -160,9 +160,10 @@ engine::Task MainTitle::StartGame_Support(bool chapterSelecterActive, int canvas
 engine::Task MainTitle::GameStartBtn_Support()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT_CO(gm, kNoStory);
     game::Hub::Of(GetScene()).playEffect(game::Effect::chapterStart);
     SetShown(mainTitleController.chapterSelectObj, false);
-    engine::SceneObject* overlay = gm ? gm->fadeout.fullScreen : nullptr;
+    engine::SceneObject* overlay = gm->fadeout.fullScreen;
     engine::SceneObject* message = overlay ? overlay->Child(0) : nullptr;
     SetFadeFlag(overlay, true);
     SetShown(message, true);
@@ -177,16 +178,15 @@ engine::Task MainTitle::GameStartBtn_Support()
     if (label) label->SetText(kTouchToBegin);
     SetFadeFlag(overlay, false);
 
-    gm = GameManager::ins;
-    if (!gm) co_return;
     StartTask(gm->MoveHiyori("4", "", 0));
     switch (gm->chapter) {
-    case GameManager::Chapter::one:
-        if (Prologue* p = Prologue::ins) {
-            p->progress = Prologue::Progress::story1;
-            p->CheckProgress();
-        }
+    case GameManager::Chapter::one: {
+        Prologue* p = Prologue::ins;
+        HS_EXPECT_CO(p, "no Prologue: BuildLessonsScene must run before the title starts chapter one");
+        p->progress = Prologue::Progress::story1;
+        p->CheckProgress();
         break;
+    }
     case GameManager::Chapter::two:
         if (ChapterTwo::ins) ChapterTwo::ins->Btn_FirstStory();
         break;
@@ -263,7 +263,7 @@ std::string MainTitle::QuizRateText(int32_t s, int32_t t)
 void MainTitle::QuizRateCalculate()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     const std::vector<engine::Label*>& labels = mainTitleController.quizCounterText;
     const std::vector<int32_t>& totals = QuizManager::ins ? QuizManager::ins->quiz.totalQuestionCount : questionTotals;
     for (size_t i = 0; i + 1 < labels.size(); ++i) {
@@ -279,15 +279,14 @@ void MainTitle::QuizRateCalculate()
 engine::Task MainTitle::MainTitleHiyoriScript()
 {
     GameManager* gm = GameManager::ins;
-    if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf()) co_return;
+    HS_EXPECT_CO(gm, kNoStory);
+    if (!gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf()) co_return;
     StartTask(gm->MoveHiyori("6", "", 0));
     if (gm->animHiyori) gm->animHiyori->SetBool("isMainTitle", true);
     MainTitleController& c = mainTitleController;
     c.scriptNum = 0;
     while (true) {
-        gm = GameManager::ins;
-        if (!gm || !gm->hiyori_Obj || !gm->hiyori_Obj->ActiveSelf() || gm->chapter != GameManager::Chapter::zero)
-            co_return;
+        if (!gm->hiyori_Obj->ActiveSelf() || gm->chapter != GameManager::Chapter::zero) co_return;
         engine::SceneObject* bubble = c.btn_speechBubble;
         size_t n = size_t(c.scriptNum);
         if (bubble && n < c.jpnHiyoriString.size()) {

@@ -11,6 +11,10 @@
 #include "engine/testing/harness.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "lessons/prologue.h"
+#include "quiz/quiz_manager.h"
+#include "sound/option_manager.h"
+#include "story/game_manager.h"
 
 namespace {
 
@@ -74,6 +78,44 @@ TEST(Expect, MissingManagerIsSaidOnceAndTheCallStops)
     NeedsIt(&there, reached);
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(log.Count("wiring error: no test manager: BuildTestScene must run first"), 1u);
+}
+
+
+// The title reset reaches every manager of the whole game through the hub's list: a chapter
+// left in the middle (a lesson open, a quiz on screen, both dialogs up) comes back clean.
+TEST(Hub, TitleResetCleansEveryJoinedManager)
+{
+    engine::testing::Harness game;
+    game.Boot(BuildGameScene);
+    game.RunFrames(2);
+    GameManager& gm = *GameManager::ins;
+    Prologue& p = *Prologue::ins;
+    QuizManager& q = *QuizManager::ins;
+    OptionManager& om = *OptionManager::ins;
+
+    gm.chapter = GameManager::Chapter::one;
+    gm.progress = GameManager::Progress::play;
+    gm.textPanelObj[0]->SetActive(true);
+    p.progress = Prologue::Progress::study2;
+    p.hasNextEpisode = true;
+    q.condition = QuizManager::Condition::story;
+    q.quiz.normalQuiz_Obj->SetActive(true);
+    om.option.mainObj->SetActive(true);
+    om.exit.mainObj->SetActive(true);
+
+    game::Hub::Of(game.GetScene()).backToTitle();
+
+    EXPECT_EQ(gm.chapter, GameManager::Chapter::zero);
+    EXPECT_EQ(gm.progress, GameManager::Progress::title);
+    EXPECT_FALSE(gm.textPanelObj[0]->ActiveSelf());
+    EXPECT_EQ(gm.ScriptName(), "001_Prologue");
+    EXPECT_EQ(p.progress, Prologue::Progress::none);
+    EXPECT_FALSE(p.hasNextEpisode);
+    EXPECT_EQ(q.condition, QuizManager::Condition::none);
+    EXPECT_FALSE(q.quiz.normalQuiz_Obj->ActiveSelf());
+    EXPECT_FALSE(om.option.mainObj->ActiveSelf());
+    EXPECT_FALSE(om.exit.mainObj->ActiveSelf());
+    EXPECT_TRUE(game.Find("MainTitleManager/MainTitlePanel")->ActiveSelf());
 }
 
 } // namespace
