@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "chapter3/chapter_three.h"
 #include "chapter4/chapter_four.h"
 #include "crossword/chapter_two.h"
 #include "engine/core/log.h"
@@ -31,7 +32,7 @@ void WireGameHub(engine::Scene& scene)
 
     JoinChapterTwo(hub, scene);
 
-    // Chapter three joins here: JoinChapterThree(hub, scene);
+    JoinChapterThree(hub, scene);
 
     JoinChapterFour(hub, scene);
 
@@ -109,6 +110,27 @@ void JoinChapterTwo(game::Hub& hub, engine::Scene& scene)
         ChapterTwo* c2 = ChapterTwo::ins;
         HS_EXPECT(c2, "no ChapterTwo: BuildCrosswordScene must run before WireGameHub");
         c2->ScriptEnd();
+    });
+}
+
+void JoinChapterThree(game::Hub& hub, engine::Scene& scene)
+{
+    (void)scene;
+    hub.JoinTitleReset([] {
+        ChapterThree* c3 = ChapterThree::ins;
+        HS_EXPECT(c3, "no ChapterThree: BuildChapterThreeScene must run before WireGameHub");
+        c3->ResetForTitle();
+    });
+    hub.chapterThreeCue.Wire([](std::string code) {
+        ChapterThree* c3 = ChapterThree::ins;
+        HS_EXPECT(c3, "no ChapterThree: BuildChapterThreeScene must run before WireGameHub");
+        const bool shown = code == "301" || code == "302";
+        c3->ShowExplain(code == "301" || code == "310" ? 1 : 2, shown);
+    });
+    hub.chapterThreeScriptEnd.Wire([] {
+        ChapterThree* c3 = ChapterThree::ins;
+        HS_EXPECT(c3, "no ChapterThree: BuildChapterThreeScene must run before WireGameHub");
+        c3->ScriptEnded();
     });
 }
 

@@ -17,5 +17,6 @@ void JoinLessons(game::Hub& hub, engine::Scene& scene);
 void JoinQuiz(game::Hub& hub, engine::Scene& scene);
 void JoinChapterTwo(game::Hub& hub, engine::Scene& scene);
 void JoinChapterFour(game::Hub& hub, engine::Scene& scene);
+void JoinChapterThree(game::Hub& hub, engine::Scene& scene);
 void JoinTitle(game::Hub& hub, engine::Scene& scene);
 void JoinSound(game::Hub& hub, engine::Scene& scene);

@@ -1,6 +1,7 @@
 #include "app/game_scene.h"
 
 #include "app/game_hub_wiring.h"
+#include "chapter3/chapter_three_scene.h"
 #include "chapter4/chapter4_scene.h"
 #include "crossword/crossword_scene.h"
 #include "effects/effects_scene.h"
@@ -21,6 +22,7 @@ void BuildGameScene(engine::Scene& scene)
     BuildTitleScene(scene);
     BuildQuizScene(scene);
     BuildCrosswordScene(scene);
+    BuildChapterThreeScene(scene);
     BuildChapterFourScene(scene);
     // The full-screen overlay covers the stage and the title; the dialogs stay above it.
     BuildStoryCurtain(scene);

@@ -91,6 +91,13 @@ public:
     // after the second.
     Link<void()> chapterFourScriptEnd;
 
+    // --- chapter three (ChapterThree) ---
+    // A story line's cue for the explanation panel: "301"/"310" first set, "302"/"320" second.
+    Link<void(std::string code)> chapterThreeCue;
+    // A story script ended while chapter three plays: the quiz after the first, the title
+    // after the second.
+    Link<void()> chapterThreeScriptEnd;
+
     // --- lessons (Prologue) ---
     // A story script of chapter one reached its end: the prologue moves its phase on.
     Link<void()> prologueScriptEnd;
@@ -132,6 +139,8 @@ public:
         check(openChapterOneQuiz.Wired(), "openChapterOneQuiz");
         check(openVerbTable.Wired(), "openVerbTable");
         check(chapterFourScriptEnd.Wired(), "chapterFourScriptEnd");
+        check(chapterThreeCue.Wired(), "chapterThreeCue");
+        check(chapterThreeScriptEnd.Wired(), "chapterThreeScriptEnd");
         check(prologueScriptEnd.Wired(), "prologueScriptEnd");
         check(inPrologue.Wired(), "inPrologue");
         check(chapterTwoScriptEnd.Wired(), "chapterTwoScriptEnd");

@@ -5,7 +5,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/core/split.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -111,17 +110,10 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
         n += 1;
     }
 
-    if (q->ChapterThreeCondition() == QuizManager::kChapterConditionQuiz) {
-        const std::string rightText = q->chapterThree.quizPlaceAnswerString ? *q->chapterThree.quizPlaceAnswerString : "";
-        const std::vector<std::string> right = engine::Split(rightText, ',');
-        const std::string given = Caption(q->quizChapterThree.firstDropdown) + "," + Caption(q->quizChapterThree.secondDropdown);
-        if (q->chapterThree.quizPlaceQuestionString) *q->chapterThree.quizPlaceQuestionString = given;
-        const std::vector<std::string> mine = engine::Split(given, ',');
-        isCorrect = right.size() > 1 && mine.size() > 1 && right[0] == mine[0] && right[1] == mine[1];
-        SetExplain(*q,
-                   "이번은 위치를 가르키는 것을 알아보도록 합시다.\n위치대명사라고 불리기도 하는데 굳이 위치대명사라고 묶어 외우지는 마세요.\n"
-                   "<color=red>ここ = 여기</color> / <color=red>そこ = 거기</color> / <color=red>あそこ = 저기</color> / "
-                   "<color=red>どこ = 어디</color>를 꼭 외워두세요.");
+    if (q->ChapterThreeCondition() == QuizManager::kChapterConditionQuiz && q->chapterThree.CheckSentence) {
+        isCorrect = q->chapterThree.CheckSentence(Caption(q->quizChapterThree.firstDropdown),
+                                                  Caption(q->quizChapterThree.secondDropdown));
+        if (q->chapterThree.ExplainText) SetExplain(*q, q->chapterThree.ExplainText());
     }
 
     q->ExplainWindow(isCorrect);

@@ -99,15 +99,13 @@ void QuizManager::Btn_QuizNext()
     switch (gm->chapter) {
     case GameManager::Chapter::one: QuizNext_Support_ChapterOne(); break;
     case GameManager::Chapter::two: QuizNext_Support_ChapterTwo(); break;
-    case GameManager::Chapter::three:
-        QuizNext_Supprot_ChapterThree();
-        // After the step: the sentence quiz's end test counts on this order.
-        if (quiz.questionCount.size() > 5) quiz.questionCount[5] += 1;
-        break;
+    case GameManager::Chapter::three: SentenceNext(); break;
     case GameManager::Chapter::zero:
-        // The crossword replayed from the title moves on and ends as in the chapter.
+        // A replayed crossword or sentence quiz runs at chapter zero and moves on as in its chapter.
         if (gm->progress == GameManager::Progress::quizReplay && ChapterTwoCondition() == kChapterConditionQuiz)
             QuizNext_Support_ChapterTwo();
+        else if (gm->progress == GameManager::Progress::quizReplay && ChapterThreeCondition() == kChapterConditionQuiz)
+            SentenceNext();
         break;
     default: break;
     }
@@ -171,6 +169,14 @@ void QuizManager::QuizNext_Support_ChapterTwo()
                              gm->progress == GameManager::Progress::quizReplay);
         }
     }
+}
+
+void QuizManager::SentenceNext()
+{
+    // Counted before the step, so the question it builds shows its own number and the step
+    // after the last question closes the quiz without building another.
+    if (quiz.questionCount.size() > 5) quiz.questionCount[5] += 1;
+    QuizNext_Supprot_ChapterThree();
 }
 
 void QuizManager::QuizNext_Supprot_ChapterThree()

@@ -99,6 +99,9 @@ public:
         std::string* quizPlaceQuestionString = nullptr;
         std::function<void()> QuizSentence;
         std::function<void()> Btn_SkipQuizSentence;
+        // The check button's verdict on the two captions, and the explanation it shows.
+        std::function<bool(const std::string&, const std::string&)> CheckSentence;
+        std::function<std::string()> ExplainText;
     };
     // The crossword's answer-choice panel and buttons (WordPuzzleManager).
     struct WordPuzzleLink {
@@ -139,6 +142,8 @@ public:
     void QuizNext_Support_ChapterOne();
     void QuizNext_Support_ChapterTwo();
     void QuizNext_Supprot_ChapterThree();
+    // Chapter three's next step: the question number moves on, then the step above.
+    void SentenceNext();
     void Btn_QuizNext();
     // Counts a right answer by condition and opens the explanation window; the caller has
     // written the explanation text.

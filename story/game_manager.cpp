@@ -294,10 +294,11 @@ void GameManager::ScriptSoundPlay_Support(std::string bgm, std::string bgmNumber
 
 void GameManager::ScriptPrint_ChapterSupport_AbsoluteBack(std::string backName)
 {
-    // "301", "310", "302", "320" (chapter three's explanation panel) route to a lesson panel
-    // that lands with that chapter; "401" opens chapter four's verb table.
+    // "301"/"310" and "302"/"320" show and hide chapter three's explanation panel; "401"
+    // opens chapter four's verb table.
+    if (backName == "301" || backName == "310" || backName == "302" || backName == "320")
+        Hub().chapterThreeCue(backName);
     if (backName == "401") Hub().openVerbTable();
-    (void)backName;
 }
 
 void GameManager::AbsoluteBack_Support(engine::SceneObject* activeObj,
@@ -347,8 +348,8 @@ void GameManager::EndOfScript()
 {
     ++handOffRuns;
     EpisodeOne();
-    // The branches of chapter three (sentence quiz, and the title after it) land with it.
     if (chapter == Chapter::two) Hub().chapterTwoScriptEnd();
+    if (chapter == Chapter::three) Hub().chapterThreeScriptEnd();
     if (chapter == Chapter::four) Hub().chapterFourScriptEnd();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "chapter3/chapter_three.h"
 #include "chapter4/chapter_four.h"
 #include "crossword/chapter_two.h"
 #include "effects/ruby_text.h"
@@ -193,6 +194,12 @@ engine::Task MainTitle::GameStartBtn_Support()
     case GameManager::Chapter::four:
         if (ChapterFour::ins) ChapterFour::ins->Btn_FirstStory();
         break;
+    case GameManager::Chapter::three:
+        if (ChapterThree* c3 = ChapterThree::ins) {
+            c3->Btn_FirstStory();
+            break;
+        }
+        [[fallthrough]];
     default:
         engine::Log::Line("MainTitle: chapter " + std::to_string(int(gm->chapter)) +
                           " has no story yet; back to the title");
