@@ -172,6 +172,9 @@ void ChapterThree::CloseQuiz()
     SetShown(q->quizChapterThree.mainObj, false);
     const int32_t count = At(q->quiz.correctCount, kResultSlot);
     StartTask(q->MakeClearParticle(count, 4));
+    // The celebration greets only in play or a replay; here the last question would linger.
+    if (gm->scriptText.size() > 1 && gm->progress == GameManager::Progress::quiz)
+        SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
     engine::Prefs::SetInt(gm->saveQuizCorrectCount[kResultSlot], count);
 }
 
@@ -223,9 +226,9 @@ bool ChapterThree::CheckSentence(const std::string& placeCaption, const std::str
 std::string ChapterThree::ExplainText() const
 {
     std::string text =
-        "이번에는 위치를 가리키는 말을 알아봅시다.\n지시대명사라고 불리기도 하는데 굳이 지시대명사라고 묶어 "
+        "이번은 위치를 가리키는 것을 알아보도록 합시다.\n지시대명사라고 불리기도 하는데 굳이 지시대명사라고 묶어 "
         "외우지는 마세요.\n<color=red>ここ = 여기</color> / <color=red>そこ = 거기</color> / "
-        "<color=red>あそこ = 저기</color> / <color=red>どこ = 어디</color>를 꼭 외워두세요.";
+        "<color=red>あそこ = 저기</color> /\n<color=red>どこ = 어디</color>를 꼭 외워두세요.";
     const size_t comma = quizPlaceAnswerString.find(',');
     if (comma == std::string::npos) return text;
     const std::string place = quizPlaceAnswerString.substr(0, comma);

@@ -28,7 +28,7 @@ constexpr Color kPaper = Color::Hex(0xFFF8EE);
 constexpr float kPanelX = 470, kPanelY = 14, kPanelW = 1420, kPanelH = 690;
 // The sentence quiz takes the quiz windows' place.
 // Shorter than the quiz windows so the side panel's name plate stays clear of it.
-constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 650;
+constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 660;
 
 const ButtonSkin kRoseSkin{"ui/button.svg", "ui/button_pressed.svg", "ui/button_disabled.svg"};
 
@@ -127,6 +127,10 @@ Dropdown* AddWordDropdown(SceneObject* parent, const char* name, float x, float 
     Dropdown* dropdown = d->AddComponent<Dropdown>();
     dropdown->targetGraphic = face;
     dropdown->rowHeight = 72;
+    // The open list on the UI skin's list picture, rows clear so the picture shows through.
+    dropdown->panelPicture = "ui/dropdown_list.svg";
+    dropdown->rowColor = Color::Hex(0xFFFFFF, 0);
+    dropdown->listPadding = 14;
     dropdown->fontSize = 44;
     Label* caption = AddLabel(d, "Caption", "", 48, kInk);
     caption->wrap = false;
@@ -159,9 +163,9 @@ void BuildSentenceQuiz(Scene& scene, ChapterThree* c3)
     q3.mainTitleText = title;
     Label* sub = AddLabel(w, "SubTitle", "", 40, kRose);
     sub->bold = true;
-    sub->Object().Transform().TopLeft(0, 140, kWindowW, 60);
+    sub->Object().Transform().TopLeft(0, 132, kWindowW, 60);
     q3.subTitleText = sub;
-    const float rowY = 240;
+    const float rowY = 220;
     q3.firstDropdown = AddWordDropdown(w, "FirstDropdown", 80, rowY);
     Label* ni = AddLabel(w, "Ni", "に", 52, kInk);
     ni->Object().Transform().TopLeft(500, rowY, 100, 96);

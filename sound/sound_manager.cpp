@@ -236,8 +236,9 @@ void SoundManager::OptionPanelKeyFuntion()
     HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
     HS_EXPECT(om, kNoOption);
 
-    // A replayed quiz is left through the same "back to title" as a story.
-    if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quizReplay)
+    // A quiz of a chapter or a replay is left through the same "back to title" as a story.
+    if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quiz ||
+        gm->progress == GameManager::Progress::quizReplay)
         OptionBtnPattern(true, true, false);
     else if (gm->progress == GameManager::Progress::title)
         OptionBtnPattern(false, true, true);
