@@ -26,7 +26,7 @@ namespace {
 
 const fs::path kArt = fs::path(HOMESTAY_DATA_DIR) / "art";
 // Folders whose every file must be described in the README (the characters document their rigs).
-const char* const kListedFolders[] = {"bg", "title", "ui"};
+const char* const kListedFolders[] = {"bg", "title", "ui", "lesson"};
 const int kBackgrounds = 9;   // the background table in ART.md
 
 std::string ReadFile(const fs::path& p)

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "chapter3/chapter_three.h"
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/dropdown.h"
@@ -309,33 +310,23 @@ TEST_F(QuizGame, ChapterTwoNormalQuizJudgesFromItsListsAndKeepsChapterOneResult)
 
 TEST_F(QuizGame, SentenceQuizComparesBothDropDownCaptions)
 {
-    engine::Scene& scene = game.GetScene();
-    auto makeDropdown = [&scene](const char* name, const char* caption) {
-        engine::Scene::BuildScope scope(scene);
-        engine::SceneObject* o = scene.CreateObject(name);
-        auto* d = o->AddComponent<engine::Dropdown>();
-        engine::SceneObject* cap = o->AddChild("Caption");
-        d->captionText = cap->AddComponent<engine::Label>();
-        d->captionText->SetText(caption);
-        return d;
-    };
-    Q().quizChapterThree.firstDropdown = makeDropdown("First", "ここ");
-    Q().quizChapterThree.secondDropdown = makeDropdown("Second", "本");
-    std::string answer = "ここ,本", given;
-    Q().chapterThree.condition = [] { return QuizManager::kChapterConditionQuiz; };
-    Q().chapterThree.quizPlaceAnswerString = &answer;
-    Q().chapterThree.quizPlaceQuestionString = &given;
+    // The verdict and the explanation come from chapter three's side of the link.
+    ChapterThree* c3 = ChapterThree::ins;
+    ASSERT_NE(c3, nullptr);
+    c3->condition = ChapterThree::Condition::quiz;
+    c3->quizPlaceAnswerString = "ここ,本";
     Q().condition = QuizManager::Condition::sentence;
+    Q().quizChapterThree.firstDropdown->captionText->SetText("ここ");
     auto* check = Q().quiz.normalQuiz_Obj->FindPath("AnswerBtn0")->GetComponent<Btn_QuizAnswer>();
     for (const char* second : {"本", "机"}) {
         Q().quiz.explain_Obj->SetActive(false);
         Q().quizChapterThree.secondDropdown->captionText->SetText(second);
         check->Btn_CheckAnswer();
         EXPECT_EQ(check->isCorrect, std::string(second) == "本") << second;
-        EXPECT_EQ(given, std::string("ここ,") + second);
+        EXPECT_EQ(c3->quizPlaceQuestionString, std::string("ここ,") + second);
         EXPECT_NE(Q().quiz.explainText->Text().find("<color=red>ここ = 여기</color>"), std::string::npos);
     }
     EXPECT_EQ(Q().quiz.correctCount[2], 1);
     EXPECT_EQ(engine::Prefs::GetInt("ChapterThreeQuiz"), 1);
-    Q().chapterThree = {};
+    c3->condition = ChapterThree::Condition::none;
 }

@@ -314,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(States, EscapeKey, ::testing::Values(
     EscapeCase{"TitleOpensWithoutBackToTitle", P::title, false, false, true, false, false, true, true},
     EscapeCase{"BothOpenClosesExitOnly", P::play, true, true, true, false, true, true, false},
     EscapeCase{"ExitAloneOpensOptionsToo", P::title, false, true, true, true, false, true, true},
-    // Quiz progress leaves the buttons as the scene had them (title pattern).
-    EscapeCase{"QuizKeepsTheButtons", P::quiz, false, false, true, false, false, true, true}),
+    // A chapter's quiz (progress quiz) is left for the title like a story.
+    EscapeCase{"QuizOpensWithBackToTitle", P::quiz, false, false, true, false, true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EscapeKeyTitle, WhileATransitionRunsOnlyTheButtonsChange)
