@@ -10,16 +10,14 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "story/game_manager.h"
 
 // The title, quiz and sound sit above the lessons: reached through the hub.
 
-namespace {
+using game::SetShown;
 
-void SetShown(engine::SceneObject* o, bool shown)
-{
-    if (o) o->SetActive(shown);
-}
+namespace {
 
 engine::Label* KanaLabel(engine::SceneObject* cell)
 {

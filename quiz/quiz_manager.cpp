@@ -16,10 +16,14 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "lessons/prologue.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"
 
+
+using game::SelfShown;
+using game::SetShown;
 
 namespace {
 
@@ -27,13 +31,6 @@ constexpr int kMaxFireworks = 15;
 constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
 // World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
 constexpr float kPixelsPerUnit = 100.0f;
-
-bool Shown(const engine::SceneObject* o) { return o && o->ActiveSelf(); }
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
 
 void SetText(engine::Label* label, const std::string& text)
 {
@@ -58,7 +55,7 @@ void QuizManager::OnDestroy() { engine::UnregisterInstance(ins, this); }
 
 void QuizManager::Update()
 {
-    if (!Shown(quiz.normalQuiz_Obj) && !Shown(quiz.crosswordQuiz_Obj) &&
+    if (!SelfShown(quiz.normalQuiz_Obj) && !SelfShown(quiz.crosswordQuiz_Obj) &&
         ChapterThreeCondition() != kChapterConditionQuiz)
         condition = Condition::none;
     SetShown(chapterTwoSkipBtn, ChapterTwoCondition() == kChapterConditionNormalQuiz);
@@ -76,7 +73,7 @@ int32_t QuizManager::ChapterThreeCondition() const
 
 bool QuizManager::IsAnswered() const
 {
-    return Shown(quiz.explain_Obj) || Shown(quiz.quizCompleteTitle_Obj);
+    return SelfShown(quiz.explain_Obj) || SelfShown(quiz.quizCompleteTitle_Obj);
 }
 
 void QuizManager::OpenNormalQuiz(std::string mainTitle, int currentQuestionCount, int totalQuestionCount,
@@ -137,7 +134,7 @@ void QuizManager::QuizNext_Support_ChapterOne()
 
 void QuizManager::QuizNext_Support_ChapterTwo()
 {
-    if (wordPuzzle.btnAnswer && !wordPuzzle.btnAnswer->empty() && Shown(wordPuzzle.btnAnswer->front()))
+    if (wordPuzzle.btnAnswer && !wordPuzzle.btnAnswer->empty() && SelfShown(wordPuzzle.btnAnswer->front()))
         for (engine::SceneObject* b : *wordPuzzle.btnAnswer) SetShown(b, false);
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);

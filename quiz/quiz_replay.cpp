@@ -7,20 +7,18 @@
 #include "engine/ui/button.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
 
 
+using game::SetShown;
+
 namespace {
 
 constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
 constexpr const char* kNoQuiz = "no QuizManager: the replay entries are built by BuildQuizScene with it";
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
 
 } // namespace
 

@@ -6,20 +6,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/expect.h"
+#include "game/shown.h"
 #include "sound/sound_manager.h"
 #include "story/game_manager.h"
 
+using game::SetShown;
+
 namespace {
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o) o->SetActive(on);
-}
-
-void SetShown(engine::Button* b, bool on)
-{
-    if (b) b->Object().SetActive(on);
-}
 
 void StoreVolumes()
 {

@@ -14,26 +14,18 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "game/expect.h"
+#include "game/shown.h"
 #include "sound/option_manager.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
+
+using game::OnScreen;
+using game::SetShown;
 
 namespace {
 
 constexpr float kDefaultVolume = 0.3f;
 constexpr const char* kNoOption = "no OptionManager: BuildSoundScene builds it beside the SoundManager";
-
-bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o) o->SetActive(on);
-}
-
-void SetShown(engine::Button* b, bool on)
-{
-    if (b) b->Object().SetActive(on);
-}
 
 // Plays clip n of the list on the source by re-activating its object.
 void PlayOn(engine::AudioSource* source, const std::vector<engine::AudioClip*>& clips, int n,
@@ -113,7 +105,7 @@ void SoundManager::Update()
 {
     OptionManager* om = OptionManager::ins;
     HS_EXPECT(om, kNoOption);
-    if (Shown(om->option.mainObj)) {
+    if (OnScreen(om->option.mainObj)) {
         if (option.bgmSlider) {
             if (option.isBGM_Mute) {
                 ShowVolume(option.bgmValueText, option.bgmValue);
@@ -252,8 +244,8 @@ void SoundManager::OptionPanelKeyFuntion()
     // The quiz replay moves the select aside but leaves it shown: during a replay it is not open.
     const bool replaying = gm->progress == GameManager::Progress::quizReplay ||
                            (gm->progress == GameManager::Progress::play && gm->chapter == GameManager::Chapter::zero);
-    if (!Shown(select) || replaying) {
-        if (Shown(om->option.mainObj) && Shown(om->exit.mainObj))
+    if (!OnScreen(select) || replaying) {
+        if (OnScreen(om->option.mainObj) && OnScreen(om->exit.mainObj))
             SetShown(om->exit.mainObj, false);
         else if (om->option.mainObj)
             om->option.mainObj->SetActive(!om->option.mainObj->ActiveSelf());

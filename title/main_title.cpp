@@ -19,8 +19,12 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
+
+using game::OnScreen;
+using game::SetShown;
 
 namespace {
 
@@ -55,13 +59,6 @@ void SetGreeting(engine::Label* label, const std::string& line)
         }
     }
     ruby->SetRubyText(line);
-}
-
-bool Shown(const engine::SceneObject* o) { return o && o->ActiveInHierarchy(); }
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o) o->SetActive(on);
 }
 
 engine::Label* LabelOf(engine::SceneObject* o) { return o ? o->GetComponent<engine::Label>() : nullptr; }
@@ -108,7 +105,7 @@ void MainTitle::Update()
 {
     engine::SceneObject* btn = mainTitleController.startBtn;
     engine::SceneObject* prompt = btn ? btn->Child(0) : nullptr;
-    if (!Shown(prompt)) return;
+    if (!OnScreen(prompt)) return;
     if (auto* group = prompt->GetComponent<engine::CanvasGroup>())
         group->alpha = PingPong(0.75 * std::floor(engine::Time::Now() * kBlinkSteps) / kBlinkSteps);
 }
@@ -118,7 +115,7 @@ engine::Task MainTitle::BlinkPace()
     // Wakes the loop for the next sample of the prompt's wave; slowly while it is hidden.
     while (true) {
         engine::SceneObject* btn = mainTitleController.startBtn;
-        co_await engine::WaitSeconds(Shown(btn ? btn->Child(0) : nullptr) ? float(1.0 / kBlinkSteps) : 0.5f);
+        co_await engine::WaitSeconds(OnScreen(btn ? btn->Child(0) : nullptr) ? float(1.0 / kBlinkSteps) : 0.5f);
     }
 }
 
