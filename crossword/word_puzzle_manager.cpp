@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "crossword/btn_cross_word.h"
 #include "engine/core/log.h"
@@ -56,9 +57,14 @@ void WordPuzzleManager::Input_Quiz(std::string fileName)
     names.letters = fileName;
     names.numbers = wordText.episodeQuestion[0];
     names.answers = wordText.answerQuestion[0];
-    grid = LoadCrossword(names);
-    for (const std::string& fault : grid.faults) engine::Log::Line(fault);
     wordText.loaded = {names.letters, names.numbers, names.answers};
+    BuildGrid(LoadCrossword(names));
+}
+
+void WordPuzzleManager::BuildGrid(CrosswordGrid parsed)
+{
+    grid = std::move(parsed);
+    for (const std::string& fault : grid.faults) engine::Log::Line(fault);
     wordText.chapterTwoExplainText = grid.answers;
 
     // A fresh pass: nothing answered, nothing selected, every letter hidden again.

@@ -68,6 +68,8 @@ public:
     // Hides the answer buttons and builds (or refreshes) the grid: a fresh pass.
     void StartCrosswordQuiz();
     void Input_Quiz(std::string fileName);
+    // Builds the grid from parsed files (each fault logged): a fresh pass over what is sound.
+    void BuildGrid(CrosswordGrid parsed);
     // Writes the solution letter at [x = row, y = column] into the cell's letter label.
     void CrossWordBlockTextDisplay(int32_t x, int32_t y);
 

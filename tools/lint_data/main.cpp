@@ -1,6 +1,8 @@
 // Data linter: checks every story script in data/story/ with the loaders the game uses, against
 // the scene's lists (stage points, backgrounds, tracks, effects) and the animation triggers of
-// both characters' controllers. Prints one line a fault; exits 1 when there is any.
+// both characters' controllers, and chapter two's crossword files (shape, numbers, answers among
+// their choices, the words at their cells, every question numbered). Prints one line a fault;
+// exits 1 when there is any.
 //   lint_data [DATA_DIR]
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "crossword/crossword_data.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 #include "story/story_script.h"
@@ -40,7 +43,14 @@ int main(int argc, char** argv)
         std::vector<std::string> found = StoryScript::LintAsset(name, lists);
         faults.insert(faults.end(), found.begin(), found.end());
     }
+    const CrosswordGrid crossword = LoadCrossword();
+    faults.insert(faults.end(), crossword.faults.begin(), crossword.faults.end());
+    const CrosswordFileNames names;
+    std::vector<std::string> layout = CheckCrosswordLayout(crossword, StoryScript::SourceName(names.letters),
+                                                           StoryScript::SourceName(names.numbers));
+    faults.insert(faults.end(), layout.begin(), layout.end());
+
     for (const std::string& f : faults) std::printf("%s\n", f.c_str());
-    std::printf("lint_data: %zu story scripts, %zu faults\n", scripts.size(), faults.size());
+    std::printf("lint_data: %zu story scripts, the crossword, %zu faults\n", scripts.size(), faults.size());
     return faults.empty() ? 0 : 1;
 }
