@@ -102,6 +102,34 @@ std::vector<std::string> StoryScript::CheckScript(const std::string& source, con
         out.push_back(source + ": no line 1 (a header, then one story line a line)");
         return out;
     }
+    // Chapter three's explanation panel: each set a cue shows is hidden by its own cue before
+    // the script ends, and only one set is up at a time (one panel holds them).
+    struct PanelCue { const char* show; const char* hide; size_t shownAt = 0; };
+    PanelCue cues[] = {{"301", "310"}, {"302", "320"}};
+    for (size_t n = 1; n < lines.size(); ++n) {
+        const std::vector<std::string> f = SplitFields(lines[n]);
+        const std::string code = f.empty() ? "" : f[0];
+        for (PanelCue& c : cues) {
+            if (code == c.show) {
+                for (const PanelCue& other : cues)
+                    if (other.shownAt)
+                        out.push_back(Where(source, n) + ": cue \"" + c.show + "\" shows a set while the one cue \"" +
+                                      other.show + "\" showed on line " + std::to_string(other.shownAt + 1) +
+                                      " is up; hide it first with \"" + other.hide + "\"");
+                c.shownAt = n;
+            } else if (code == c.hide) {
+                if (!c.shownAt)
+                    out.push_back(Where(source, n) + ": cue \"" + c.hide + "\" hides a set no cue \"" + c.show +
+                                  "\" showed");
+                c.shownAt = 0;
+            }
+        }
+    }
+    for (const PanelCue& c : cues)
+        if (c.shownAt)
+            out.push_back(Where(source, c.shownAt) + ": cue \"" + c.show + "\" is never hidden: add \"" + c.hide +
+                          "\" before the script ends");
+
     for (size_t n = 1; n < lines.size(); ++n) {
         // A carriage return would end up in field 12 and break its index.
         if (!lines[n].empty() && lines[n].back() == '\r')

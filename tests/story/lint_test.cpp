@@ -73,7 +73,15 @@ INSTANTIATE_TEST_SUITE_P(Story, LintFaults, ::testing::Values(
     LintCase{kHeader + ",,,t,,,,,,,on,12,\n", {"s.txt:2: field 11 \"12\" is not a sound effect"}},
     LintCase{kHeader + ",,,t,,,,,,,,,1.5\n", {"s.txt:2: field 12 \"1.5\" is not a background"}},
     LintCase{kHeader + ",,,t,x,,y,,,,,,\n",
-             {"s.txt:2: field 4 \"x\" is not a stage point", "s.txt:2: field 6 \"y\" is not a stage point"}}));
+             {"s.txt:2: field 4 \"x\" is not a stage point", "s.txt:2: field 6 \"y\" is not a stage point"}},
+    // Chapter three's panel cues: shown, then hidden by their pair, one set at a time.
+    LintCase{kHeader + "301,,,t,0,,,,,,,,\n310,,,t,4,,,,,,,,\n302,,,t,0,,,,,,,,\n320,,,t,,,,,,,,,\n", {}},
+    LintCase{kHeader + "301,,,t,,,,,,,,,\n" + kGood,
+             {"s.txt:2: cue \"301\" is never hidden: add \"310\" before the script ends"}},
+    LintCase{kHeader + kGood + "320,,,t,,,,,,,,,\n", {"s.txt:3: cue \"320\" hides a set no cue \"302\" showed"}},
+    LintCase{kHeader + "301,,,t,,,,,,,,,\n302,,,t,,,,,,,,,\n320,,,t,,,,,,,,,\n310,,,t,,,,,,,,,\n",
+             {"s.txt:3: cue \"302\" shows a set while the one cue \"301\" showed on line 2 is up; hide it first "
+              "with \"310\""}}));
 
 struct IndexCase {
     const char* field;
