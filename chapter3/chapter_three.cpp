@@ -11,22 +11,19 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "quiz/quiz_manager.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"
 
 namespace {
 
+using game::SelfShown;
+using game::SetShown;
+
 constexpr int kResultSlot = 2;        // correctCount and the stored key "ChapterThreeQuiz"
 constexpr size_t kQuestionNumber = 5; // questionCount[5]: the question on screen
 constexpr size_t kQuizLength = 4;     // totalQuestionCount[4]
-
-bool Shown(const engine::SceneObject* o) { return o && o->ActiveSelf(); }
-
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
 
 void SetText(engine::Label* label, const std::string& text)
 {
@@ -134,7 +131,7 @@ void ChapterThree::QuizSentence()
         Btn_SkipQuizSentence();
         return;
     }
-    if (!Shown(w.mainObj)) OpenQuiz();
+    if (!SelfShown(w.mainObj)) OpenQuiz();
 
     // The quiz engine's next step counts the answered question before it calls here, so the
     // number is the question about to be shown; past the last one the quiz closes.
