@@ -74,9 +74,7 @@ trap 'exit 130' INT TERM
 
 mount_in() {   # mount_in TREE TARGET mount-arguments...
   local target=$1/$2; shift 2
-  mkdir -p "$target"
-  mount "$@" "$target"
-  mounted+=("$target")
+  mkdir -p "$target" && mount "$@" "$target" && mounted+=("$target")
 }
 
 unmount_tree() {
@@ -96,12 +94,12 @@ make_tree() {   # make_tree DIR
   # shellcheck disable=SC2086
   debootstrap "${args[@]}" bookworm "$tree" ${DEBIAN_MIRROR:-} >"$tree.debootstrap.log" 2>&1 ||
     { tail -20 "$tree.debootstrap.log" >&2; return 1; }
-  cp /etc/resolv.conf "$tree/etc/resolv.conf"
-  mount_in "$tree" proc -t proc proc
-  mount_in "$tree" sys -t sysfs sysfs
-  mount_in "$tree" dev --rbind /dev
-  mount --make-rslave "$tree/dev"
-  mount_in "$tree" tmp -t tmpfs tmpfs
+  cp /etc/resolv.conf "$tree/etc/resolv.conf" &&
+    mount_in "$tree" proc -t proc proc &&
+    mount_in "$tree" sys -t sysfs sysfs &&
+    mount_in "$tree" dev --rbind /dev &&
+    mount --make-rslave "$tree/dev" &&
+    mount_in "$tree" tmp -t tmpfs tmpfs || return
   [ -z "$cache" ] || mount_in "$tree" var/cache/apt/archives --bind "$cache/apt"
 }
 
@@ -119,10 +117,14 @@ in_tree() {   # in_tree TREE USER COMMAND: a login-like clean environment
 
 clone_into() {   # clone_into TREE USER: clones REPO with the tree's own git
   local tree=$1 user=$2
-  mount_in "$tree" mnt/source --bind -o ro "$repo"
-  in_tree "$tree" "$user" "git clone -q /mnt/source homestay && git -C homestay log --oneline -1"
+  local rc=0
+  mount_in "$tree" mnt/source --bind -o ro "$repo" || return
+  # The source belongs to the host's root; git refuses another owner's repository unless told.
+  in_tree "$tree" root "git config --system --add safe.directory /mnt/source/.git" &&
+    in_tree "$tree" "$user" "git clone -q /mnt/source homestay && git -C homestay log --oneline -1" || rc=$?
   umount "$tree/mnt/source"
   unset 'mounted[${#mounted[@]}-1]'
+  return "$rc"
 }
 
 add_sudo_user() {   # add_sudo_user TREE: user "player" with password-less sudo
@@ -136,9 +138,10 @@ add_sudo_user() {   # add_sudo_user TREE: user "player" with password-less sudo
 
 run_tests() {   # run_tests USER
   local tree=$work/$1 start end rc=0
-  make_tree "$tree"
-  [ "$1" = root ] || add_sudo_user "$tree"
-  clone_into "$tree" "$1"
+  # Called as `run_tests ... || status=$?`, where set -e is off: each step returns on failure.
+  make_tree "$tree" || return
+  if [ "$1" != root ]; then add_sudo_user "$tree" || return; fi
+  clone_into "$tree" "$1" || return
   log "as $1: $test_command"
   start=$(date +%s)
   in_tree "$tree" "$1" "cd homestay && $test_command" </dev/null 2>&1 | tee "$work/$1.log" || rc=$?
