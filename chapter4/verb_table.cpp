@@ -39,11 +39,9 @@ std::vector<std::string> VerbTable::Cells(const std::string& line)
 std::vector<std::string> VerbTable::Explanations(const std::string& line)
 {
     std::vector<std::string> parts = engine::Split(line, ',');
-    if (parts.size() > kColumns) {
-        parts.pop_back();
-    } else if (!parts.empty() && !parts.back().empty() && parts.back().back() == '\r') {
-        parts.back().pop_back();
-    }
+    if (!parts.back().empty() && parts.back().back() == '\r') parts.back().pop_back();
+    // What follows a trailing comma is no explanation; a last part without a comma is.
+    if (parts.size() > kColumns || parts.back().empty()) parts.pop_back();
     return parts;
 }
 

@@ -1,8 +1,9 @@
 // Data linter: checks every story script in data/story/ with the loaders the game uses, against
 // the scene's lists (stage points, backgrounds, tracks, effects) and the animation triggers of
-// both characters' controllers, and chapter two's crossword files (shape, numbers, answers among
-// their choices, the words at their cells, every question numbered). Prints one line a fault;
-// exits 1 when there is any.
+// both characters' controllers, chapter two's crossword files (shape, numbers, answers among
+// their choices, the words at their cells, every question numbered) and chapter four's verb
+// files (their shape, and every form against the linter's own conjugation). Prints one line a
+// fault; exits 1 when there is any.
 //   lint_data [DATA_DIR]
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "chapter4/verb_lint.h"
 #include "crossword/crossword_data.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
@@ -49,8 +51,9 @@ int main(int argc, char** argv)
     std::vector<std::string> layout = CheckCrosswordLayout(crossword, StoryScript::SourceName(names.letters),
                                                            StoryScript::SourceName(names.numbers));
     faults.insert(faults.end(), layout.begin(), layout.end());
-
+    std::vector<std::string> verbs = VerbLint::CheckAssets();
+    faults.insert(faults.end(), verbs.begin(), verbs.end());
     for (const std::string& f : faults) std::printf("%s\n", f.c_str());
-    std::printf("lint_data: %zu story scripts, the crossword, %zu faults\n", scripts.size(), faults.size());
+    std::printf("lint_data: %zu story scripts, the crossword, the verb table, %zu faults\n", scripts.size(), faults.size());
     return faults.empty() ? 0 : 1;
 }
