@@ -26,6 +26,7 @@ void WireGameHub(engine::Scene& scene)
 {
     game::Hub& hub = game::Hub::Of(scene);
     // One line a manager, lowest first: the title reset runs their ResetForTitle in this order.
+    // A new manager joins here at its layer (see game_hub_wiring.h for the five steps).
     JoinStory(hub, scene);
     JoinLessons(hub, scene);
     JoinQuiz(hub, scene);
