@@ -1,6 +1,7 @@
-// The whole prologue played headless, as fast as the machine goes: title, chapter one's three
-// scripts, both lessons (a few taps, the row navigation), the quiz and its celebration, back
-// to the title. Prints simulated frames per second, the multiple of real time (60 frames a
+// Whole chapters played headless, as fast as the machine goes, from the title back to the
+// title. The prologue: chapter one's three scripts, both lessons (a few taps, the row
+// navigation), the quiz and its celebration. Chapter two: both stories, all fourteen crossword
+// clues, the normal quiz and both celebrations. Prints simulated frames per second, the multiple of real time (60 frames a
 // simulated second) and the peak RSS. Once with drawing only where a player would see a
 // change skipped (the harness default), once drawing every frame. Each playthrough runs in a
 // process of its own, so its peak RSS is that one run's, not the larger of the two.
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "app/game_scene.h"
+#include "crossword/chapter_two.h"
 #include "engine/core/log.h"
 #include "engine/testing/harness.h"
 #include "lessons/prologue.h"
@@ -44,6 +46,16 @@ struct Run {
     {
         if (!game.Tap(path)) std::fprintf(stderr, "bench: %s\n", game.LastError().c_str());
         frames += 2;
+    }
+    template <class Pred>
+    void ReadWhileTrue(Pred more)
+    {
+        for (int lines = 0; more() && lines < 90; ++lines) {
+            WaitOpen();
+            game.Touch();
+            frames += 2;
+            Step(2);
+        }
     }
     void ReadWhile(Prologue::Progress phase)
     {
@@ -107,9 +119,58 @@ long PlayPrologue(bool drawEveryFrame)
     return r.frames;
 }
 
+// Plays chapter two once; returns the frames run.
+long PlayChapterTwo(bool drawEveryFrame)
+{
+    engine::testing::HarnessOptions o;
+    o.drawEveryFrame = drawEveryFrame;
+    o.seed = 7;
+    engine::testing::Harness game(o);
+    if (!game.Ok()) return 0;
+    game.Boot(BuildGameScene);
+    Run r{game};
+    ChapterTwo* c2 = ChapterTwo::ins;
+    GameManager* gm = GameManager::ins;
+    using C = ChapterTwo::Condition;
+    r.Step(30);
+    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
+    r.Step(72);
+    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter2");
+    r.Step(30);
+    game.Touch();
+    r.Step(72);
+    r.ReadWhileTrue([&] { return c2->condition == C::story1 && gm->progress == GameManager::Progress::play; });
+    r.Step(30);
+    // Each question on its numbered cell, answered with the first choice.
+    const int cells[][2] = {{0, 0}, {1, 12}, {2, 0}, {3, 10}, {5, 4}, {5, 10}, {1, 0},
+                            {2, 2}, {2, 5}, {1, 7}, {1, 10}, {3, 11}, {0, 12}, {1, 13}};
+    for (const auto& cell : cells) {
+        r.Tap("QuizManager/CrossWord/Grid/Cell" + std::to_string(cell[0]) + "_" + std::to_string(cell[1]));
+        r.Step(20);
+        r.Tap("QuizManager/CrossWord/Answers/AnswerBtn0");
+        r.Step(30);
+        r.Tap("QuizManager/Explain/NextBtn");
+        r.Step(10);
+    }
+    for (int i = 0; i < 60 * 20 && c2->condition != C::story2; ++i) r.Step();
+    r.Step(60);
+    r.ReadWhileTrue([&] { return c2->condition == C::story2; });
+    for (int question = 0; question < 4; ++question) {
+        r.Step(30);
+        r.Tap("QuizManager/NormalQuiz/AnswerBtn0");
+        r.Step(30);
+        r.Tap("QuizManager/Explain/NextBtn");
+    }
+    for (int i = 0; i < 60 * 20 && gm->chapter != GameManager::Chapter::zero; ++i) r.Step();
+    r.Step(120);
+    if (gm->chapter != GameManager::Chapter::zero || c2->condition != C::none)
+        std::fprintf(stderr, "bench: chapter two did not get back to the title\n");
+    return r.frames;
+}
+
 // Plays once in a child process (nothing of SDL is started in this one before) and prints
 // the run's speed and the child's peak RSS.
-void Report(const char* name, bool draw)
+void Report(const char* name, long (*play)(bool), bool draw)
 {
     std::fflush(stdout);
     const pid_t child = fork();
@@ -119,7 +180,7 @@ void Report(const char* name, bool draw)
     }
     if (child == 0) {
         const double start = WallNow();
-        const long frames = PlayPrologue(draw);
+        const long frames = play(draw);
         const double wall = WallNow() - start;
         const double fps = wall > 0 ? double(frames) / wall : 0;
         std::printf("%-34s %6ld frames (%.0f s of play) in %.2f s: %.0f frames/s, %.0fx real time\n", name, frames,
@@ -141,7 +202,9 @@ void Report(const char* name, bool draw)
 int main()
 {
     engine::Log::SetEcho(false);
-    Report("prologue playthrough, headless", false);
-    Report("prologue playthrough, drawing", true);
+    Report("prologue playthrough, headless", PlayPrologue, false);
+    Report("prologue playthrough, drawing", PlayPrologue, true);
+    Report("chapter two playthrough, headless", PlayChapterTwo, false);
+    Report("chapter two playthrough, drawing", PlayChapterTwo, true);
     return 0;
 }

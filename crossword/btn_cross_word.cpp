@@ -1,6 +1,7 @@
 #include "crossword/btn_cross_word.h"
 
 #include "crossword/word_puzzle_manager.h"
+#include "game/expect.h"
 #include "quiz/quiz_manager.h"
 
 void Btn_CrossWord::TakePlace(int r, int c, int32_t number)
@@ -14,7 +15,7 @@ void Btn_CrossWord::TakePlace(int r, int c, int32_t number)
 void Btn_CrossWord::Btn_SelectQuestion()
 {
     WordPuzzleManager* m = WordPuzzleManager::ins;
-    if (!m) return;
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
     // While an explanation is open the question on screen is answered and not yet closed.
     if (QuizManager::ins && QuizManager::ins->IsAnswered()) return;
     const int32_t n = m->QuestionForCell(row, column, num);

@@ -4,13 +4,15 @@
 #include "crossword/word_puzzle_manager.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "quiz/quiz_manager.h"
 
 void Btn_CrossWordCheckAnswer::Btn_CrossWordAnswerCheck()
 {
     WordPuzzleManager* m = WordPuzzleManager::ins;
     QuizManager* q = QuizManager::ins;
-    if (!m || !q) return;
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
     if (q->IsAnswered() || !m->IsOpen(m->questionNum)) return;
     num = m->questionNum;
     answer = m->wordText.chapterTwoExplainText[size_t(num - 1)][1];
@@ -27,7 +29,8 @@ void Btn_CrossWordCheckAnswer::Btn_CrossWordAnswerCheck()
 void Btn_CrossWordCheckAnswer::CheckBlock()
 {
     WordPuzzleManager* m = WordPuzzleManager::ins;
-    if (!m || num < 1 || num > kCrosswordQuestions) return;
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
+    if (num < 1 || num > kCrosswordQuestions) return;
     const CrosswordWord& word = CrosswordTables::Words()[size_t(num - 1)];
     xAnswerCoord.clear();
     yAnswerCoord.clear();
@@ -43,7 +46,8 @@ void Btn_CrossWordCheckAnswer::CheckBlock()
 void Btn_CrossWordCheckAnswer::ExplainQuestion()
 {
     QuizManager* q = QuizManager::ins;
-    if (!q || num < 1 || num > kCrosswordQuestions) return;
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
+    if (num < 1 || num > kCrosswordQuestions) return;
     if (q->quiz.questionCount.size() > 3) q->quiz.questionCount[3] += 1;
     if (q->quiz.explainText)
         q->quiz.explainText->SetText(std::to_string(num) + "번의 답은 <color=magenta>" + answer + "</color>\n" +

@@ -4,16 +4,15 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
 
 namespace {
 
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
+using game::SetShown;
 
 } // namespace
 
@@ -25,10 +24,8 @@ void ChapterTwo::Btn_FirstStory()
 {
     GameManager* gm = GameManager::ins;
     QuizManager* q = QuizManager::ins;
-    if (!gm || !q) {
-        engine::Log::Line("ChapterTwo: no story engine or quiz manager to start the chapter");
-        return;
-    }
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildCrosswordScene");
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
     gm->chapter = GameManager::Chapter::two;
     q->quiz.hasNextEpisode = true;
     condition = Condition::story1;
@@ -45,7 +42,8 @@ void ChapterTwo::ScriptEnd()
 {
     GameManager* gm = GameManager::ins;
     QuizManager* q = QuizManager::ins;
-    if (!gm || !q) return;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildCrosswordScene");
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
     if (condition == Condition::story1) {
         q->condition = QuizManager::Condition::crossword;
         condition = Condition::quiz;
@@ -65,10 +63,9 @@ void ChapterTwo::OpenCrossWordQuiz()
     GameManager* gm = GameManager::ins;
     QuizManager* q = QuizManager::ins;
     WordPuzzleManager* m = WordPuzzleManager::ins;
-    if (!gm || !q || !m) {
-        engine::Log::Line("ChapterTwo: no story engine, quiz manager or crossword to open");
-        return;
-    }
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildCrosswordScene");
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
     // In the replay from the title the chapter is zero and Hiyori stays where she is.
     if (gm->chapter != GameManager::Chapter::zero) StartTask(gm->MoveHiyori("0", "", 0));
     SetShown(m->subScriptNamePanel, false);
@@ -101,7 +98,8 @@ void ChapterTwo::SecondStory()
 {
     GameManager* gm = GameManager::ins;
     QuizManager* q = QuizManager::ins;
-    if (!gm || !q) return;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildCrosswordScene");
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
     gm->progress = GameManager::Progress::play;
     q->condition = QuizManager::Condition::story;
     condition = Condition::story2;

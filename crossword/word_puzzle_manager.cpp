@@ -14,14 +14,12 @@
 #include "engine/ui/label.h"
 #include "quiz/quiz_manager.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "story/game_manager.h"
 
 namespace {
 
-void SetShown(engine::SceneObject* o, bool on)
-{
-    if (o && o->ActiveSelf() != on) o->SetActive(on);
-}
+using game::SetShown;
 
 engine::Label* ChildLabel(engine::SceneObject* o, size_t child)
 {
