@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "quiz/quiz_manager.h"
+#include "sound/option_manager.h"
 #include "story/game_manager.h"
 
 using engine::testing::Harness;
@@ -161,6 +163,19 @@ protected:
             ++lines;
         }
     }
+    // Escape, then back to the title through the option dialog and its question.
+    void EscapeToTitle()
+    {
+        game.PressEscape();
+        game.RunFrames(2);
+        OptionManager* om = OptionManager::ins;
+        ASSERT_TRUE(om->option.mainObj->ActiveInHierarchy());
+        game.RunSeconds(0.4);
+        TapOk(om->option.btn_backTitle->Object().Path());
+        game.RunSeconds(0.4);
+        TapOk(om->exit.btn_backTitle->Object().Path());
+        game.RunFrames(2);
+    }
     // What a clean title looks like after chapter two.
     void ExpectCleanTitle()
     {
@@ -177,6 +192,8 @@ protected:
         EXPECT_TRUE(gm->hiyori_Obj->ActiveSelf());
         EXPECT_EQ(gm->scriptText[1]->fontSize, 44) << "the story's label has its own size back";
         EXPECT_TRUE(game.Find("MainTitleManager/MainTitlePanel")->ActiveInHierarchy());
+        EXPECT_FALSE(q->quiz.quizCompleteTitle_Obj->ActiveSelf());
+        EXPECT_EQ(q->condition, QuizManager::Condition::none);
     }
 
     Harness game{engine::testing::HarnessOptions{60, 7}};
@@ -349,6 +366,72 @@ TEST_F(ChapterTwoPlay, PlayedTwiceInOneRunTheSecondPassAsksEverythingAgain)
         EXPECT_EQ(engine::Prefs::GetInt("ChapterTwoQuiz"), 1);
         EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), 3);
     }
+}
+
+TEST_F(ChapterTwoPlay, EscapeInEveryPhaseLeavesACleanTitleAndTheChapterStartsAgain)
+{
+    struct Phase {
+        const char* name;
+        std::function<void()> reach;
+    };
+    const std::vector<Phase> phases{
+        {"first story", [this] { StartChapterTwo(); game.Touch(); game.RunFrames(3); }},
+        {"crossword, a clue chosen", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk(CellPath({2, 0}));
+         }},
+        {"crossword, an explanation open", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk(CellPath({2, 0}));
+             game.RunSeconds(0.3);
+             TapOk(ChoicePath(3, false));
+         }},
+        {"crossword fireworks", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk("QuizManager/CrossWord/SkipBtn");
+             game.RunSeconds(1);
+         }},
+        {"second story", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk("QuizManager/CrossWord/SkipBtn");
+             CelebrateUntil([this] { return c2->condition == C2::story2; });
+             game.RunSeconds(1.2);
+         }},
+        {"crossword replay", [this] {
+             TapOk(kStart);
+             game.RunSeconds(1.2);
+             TapOk("MainTitleManager/ChapterSelect/Replay/ChapterTwoPanel");
+             ReadReplayIntro();
+             game.RunSeconds(0.5);
+             TapOk(CellPath({0, 0}));
+         }},
+    };
+    for (const Phase& phase : phases) {
+        SCOPED_TRACE(phase.name);
+        phase.reach();
+        EscapeToTitle();
+        ExpectCleanTitle();
+        game.RunSeconds(3);
+        EXPECT_EQ(gm->chapter, GameManager::Chapter::zero) << "nothing left running leads out of the title";
+        EXPECT_FALSE(q->quiz.crosswordQuiz_Obj->ActiveSelf());
+    }
+    // After all that the chapter plays from its first line, on a fresh grid.
+    StartChapterTwo();
+    EXPECT_EQ(gm->scriptData.scriptLineNum, 1);
+    EXPECT_EQ(gm->ScriptName(), "004_Episode02");
+    ReadWhile(C2::story1);
+    ASSERT_EQ(c2->condition, C2::quiz);
+    EXPECT_EQ(wpm->AnsweredCount(), 0);
+    EXPECT_EQ(CellLetter({2, 0}), "");
+    EXPECT_EQ(q->quiz.questionCount[3], 1);
 }
 
 } // namespace
