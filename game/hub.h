@@ -12,7 +12,8 @@
 // One hub per scene (a scene system). app/game_hub_wiring.cpp joins each manager: it wires the
 // links that manager answers and adds its ResetForTitle to the title reset. A link nobody
 // wired does nothing and answers a default value: a test scene built without that manager.
-// Manager code below includes no manager header above it.
+// Manager code includes no manager header above it; tests/game/layers_test.cpp holds the
+// layers (chapter folders included) and fails on an include that points up or sideways.
 #include <cstddef>
 #include <functional>
 #include <optional>
