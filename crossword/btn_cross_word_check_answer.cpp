@@ -3,6 +3,7 @@
 #include "crossword/crossword_data.h"
 #include "crossword/word_puzzle_manager.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "quiz/quiz_manager.h"
@@ -24,6 +25,9 @@ void Btn_CrossWordCheckAnswer::Btn_CrossWordAnswerCheck()
     if (size_t(verdict) < m->correctColor.size()) textColor = m->correctColor[size_t(verdict)];
     CheckBlock();
     ExplainQuestion();
+    // Answered: the choices stay in view under the explanation, greyed, until the next step.
+    for (engine::SceneObject* b : m->btnAnswer)
+        if (auto* button = b ? b->GetComponent<engine::Button>() : nullptr) button->interactable = false;
 }
 
 void Btn_CrossWordCheckAnswer::CheckBlock()

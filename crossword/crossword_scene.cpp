@@ -51,10 +51,11 @@ void CrosswordCell(SceneObject& root)
     button->targetGraphic = face;
     button->transition = Transition::None;
     button->pressedOffset = 0;
-    Label* letter = AddLabel(&root, "Letter", "", 60, kInk);
+    Label* letter = AddLabel(&root, "Letter", "", 56, kInk);
     letter->bold = true;
     letter->wrap = false;
-    letter->Object().Transform().Stretch(0, 6, 0, 0);
+    // A little low and right of centre: the number sits in the upper left.
+    letter->Object().Transform().Stretch(6, 16, 0, 0);
     Label* number = AddLabel(&root, "Number", "", 24, kInk, TextAnchor::UpperLeft);
     number->bold = true;
     number->wrap = false;

@@ -169,7 +169,9 @@ void WordPuzzleManager::RefreshCell(int r, int c)
     }
     if (auto* face = cell->GetComponent<engine::Image>()) {
         face->picture = block ? "" : (verdict >= 0 || selected ? look.revealed : look.hidden);
-        face->color = block ? engine::Color::Clear() : (selected ? look.selected : engine::Color::White());
+        engine::Color tint = engine::Color::White();
+        if (verdict >= 0 && size_t(verdict) < look.verdictTint.size()) tint = look.verdictTint[size_t(verdict)];
+        face->color = block ? engine::Color::Clear() : (selected ? look.selected : tint);
     }
     // A block never takes a tap; a letter cell does while a word through it is open.
     if (auto* button = cell->GetComponent<engine::Button>()) button->interactable = !block && open;

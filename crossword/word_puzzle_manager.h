@@ -56,6 +56,9 @@ public:
         std::string hidden = "ui/cell_crossword_blank.svg";
         std::string revealed = "ui/cell_crossword.svg";
         engine::Color selected{190, 226, 245, 255};    // the selected word's cells
+        // A revealed cell's square, by verdict (0 right, 1 wrong): a pale tint of the letter's
+        // colour, so a finished word reads as right or wrong at a glance.
+        std::array<engine::Color, 2> verdictTint{engine::Color{228, 240, 252, 255}, engine::Color{253, 228, 214, 255}};
         engine::Color letter{59, 51, 64, 255};         // ink, before a verdict colours it
     };
     CellLook look;
