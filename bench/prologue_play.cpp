@@ -1,7 +1,9 @@
 // Whole chapters played headless, as fast as the machine goes, from the title back to the
 // title. The prologue: chapter one's three scripts, both lessons (a few taps, the row
 // navigation), the quiz and its celebration. Chapter two: both stories, all fourteen crossword
-// clues, the normal quiz and both celebrations. Prints simulated frames per second, the multiple of real time (60 frames a
+// clues, the normal quiz and both celebrations. Chapter three: script 006 with its explanation
+// panel, the five-question sentence quiz through the drop-downs, the fireworks, script 007.
+// Prints simulated frames per second, the multiple of real time (60 frames a
 // simulated second) and the peak RSS. Once with drawing only where a player would see a
 // change skipped (the harness default), once drawing every frame. Each playthrough runs in a
 // process of its own, so its peak RSS is that one run's, not the larger of the two.
@@ -14,9 +16,11 @@
 #include <string>
 
 #include "app/game_scene.h"
+#include "chapter3/chapter_three.h"
 #include "crossword/chapter_two.h"
 #include "engine/core/log.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/dropdown.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
@@ -168,6 +172,49 @@ long PlayChapterTwo(bool drawEveryFrame)
     return r.frames;
 }
 
+// Plays chapter three once, every question answered through the drop-downs; returns the frames run.
+long PlayChapterThree(bool drawEveryFrame)
+{
+    engine::testing::HarnessOptions o;
+    o.drawEveryFrame = drawEveryFrame;
+    o.seed = 7;
+    engine::testing::Harness game(o);
+    if (!game.Ok()) return 0;
+    game.Boot(BuildGameScene);
+    Run r{game};
+    ChapterThree* c3 = ChapterThree::ins;
+    QuizManager* q = QuizManager::ins;
+    r.Step(30);
+    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
+    r.Step(72);
+    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter3");
+    r.Step(30);
+    game.Touch();
+    r.Step(72);
+    r.ReadWhileTrue([&] { return c3->condition == ChapterThree::Condition::story1; });
+    for (int question = 0; question < 5 && q->quizChapterThree.mainObj->ActiveSelf(); ++question) {
+        engine::Dropdown* dropdowns[] = {q->quizChapterThree.firstDropdown, q->quizChapterThree.secondDropdown};
+        for (int d = 0; d < 2; ++d) {
+            r.Step(24);
+            r.Tap(dropdowns[d]->Object().Path());
+            r.Step(24);
+            r.Tap("QuizManager/Dropdown List/Item " + std::to_string(q->quizChapterThree.questionSelecter[size_t(d)]));
+        }
+        r.Step(24);
+        r.Tap("QuizManager/SentenceQuiz/CheckBtn");
+        r.Step(30);
+        r.Tap("QuizManager/Explain/NextBtn");
+    }
+    for (int i = 0; i < 60 * 20 && c3->condition != ChapterThree::Condition::story2; ++i) r.Step();
+    r.Step(60);
+    r.ReadWhileTrue([&] { return c3->condition == ChapterThree::Condition::story2; });
+    r.Step(120);
+    if (GameManager::ins->chapter != GameManager::Chapter::zero || q->quiz.correctCount[2] != 0 ||
+        q->quizChapterThree.mainObj->ActiveInHierarchy())
+        std::fprintf(stderr, "bench: chapter three did not get back to the title\n");
+    return r.frames;
+}
+
 // Plays once in a child process (nothing of SDL is started in this one before) and prints
 // the run's speed and the child's peak RSS.
 void Report(const char* name, long (*play)(bool), bool draw)
@@ -206,5 +253,7 @@ int main()
     Report("prologue playthrough, drawing", PlayPrologue, true);
     Report("chapter two playthrough, headless", PlayChapterTwo, false);
     Report("chapter two playthrough, drawing", PlayChapterTwo, true);
+    Report("chapter three playthrough, headless", PlayChapterThree, false);
+    Report("chapter three playthrough, drawing", PlayChapterThree, true);
     return 0;
 }

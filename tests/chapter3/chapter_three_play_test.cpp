@@ -260,6 +260,7 @@ TEST_F(ChapterThreePlay, FromTheTitleThroughBothStoriesAndTheQuizBackToTheTitle)
     lines = 0;
     while (gm->progress == GameManager::Progress::play && lines < 80) {
         ASSERT_TRUE(WaitTouchOpen());
+        if (lines == 3 || lines == 22) Shot("09_story2_line" + std::to_string(lines + 1));
         game.Touch();
         game.RunFrames(2);
         ++lines;
