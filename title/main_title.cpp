@@ -69,6 +69,15 @@ void SetFadeFlag(engine::SceneObject* overlay, bool close)
     if (auto* anim = overlay->GetComponent<engine::Animator>()) anim->SetBool("isFadeOutClose", close);
 }
 
+// A later chapter's first story, when its manager is in the scene.
+template <class ChapterManager>
+bool StartFirstStory(ChapterManager* chapter)
+{
+    if (!chapter) return false;
+    chapter->Btn_FirstStory();
+    return true;
+}
+
 // Triangle wave between 0 and 1 with period 2 (Mathf.PingPong(t, 1)).
 float PingPong(double t)
 {
@@ -177,6 +186,8 @@ engine::Task MainTitle::GameStartBtn_Support()
     SetFadeFlag(overlay, false);
 
     StartTask(gm->MoveHiyori("4", "", 0));
+    // A chapter whose manager is not in the scene says so and goes back to the title.
+    bool started = true;
     switch (gm->chapter) {
     case GameManager::Chapter::one: {
         Prologue* p = Prologue::ins;
@@ -185,23 +196,15 @@ engine::Task MainTitle::GameStartBtn_Support()
         p->CheckProgress();
         break;
     }
-    case GameManager::Chapter::two:
-        if (ChapterTwo::ins) ChapterTwo::ins->Btn_FirstStory();
-        break;
-    case GameManager::Chapter::four:
-        if (ChapterFour::ins) ChapterFour::ins->Btn_FirstStory();
-        break;
-    case GameManager::Chapter::three:
-        if (ChapterThree* c3 = ChapterThree::ins) {
-            c3->Btn_FirstStory();
-            break;
-        }
-        [[fallthrough]];
-    default:
+    case GameManager::Chapter::two: started = StartFirstStory(ChapterTwo::ins); break;
+    case GameManager::Chapter::three: started = StartFirstStory(ChapterThree::ins); break;
+    case GameManager::Chapter::four: started = StartFirstStory(ChapterFour::ins); break;
+    default: started = false; break;
+    }
+    if (!started) {
         engine::Log::Line("MainTitle: chapter " + std::to_string(int(gm->chapter)) +
                           " has no story yet; back to the title");
         First_Script();
-        break;
     }
 }
 
