@@ -439,4 +439,36 @@ INSTANTIATE_TEST_SUITE_P(Lists, BrokenWordLists, ::testing::Values(
     ListCase{"quizPlaceOneSecondKOR", &ChapterThree::quizPlaceOneSecondKOR, {"책"}},
     ListCase{"quizPlaceOneFirstKOR", &ChapterThree::quizPlaceOneFirstKOR, {"여기", "거기", "저기"}}));
 
+TEST_F(ChapterThreePlay, SkipLeavesForTheSecondStoryInTheChapterAndForTheTitleInAReplay)
+{
+    StartChapterThree();
+    ToLastLine();
+    ASSERT_TRUE(game.RunUntil([this] { return QuizShown(); }, 3));
+    Answer(true);
+    Next();
+    game.RunSeconds(0.4);
+    TapOk("QuizManager/SentenceQuiz/SkipBtn");
+    game.RunFrames(2);
+    EXPECT_FALSE(QuizShown());
+    EXPECT_EQ(c3->condition, C::story2);
+    EXPECT_EQ(gm->ScriptName(), "007_Episode03-02");
+    EXPECT_EQ(gm->progress, GameManager::Progress::play);
+    EXPECT_FALSE(Logged("Chapter3 Complete")) << "a skipped quiz earns nothing";
+    EXPECT_FALSE(Shown(q->quiz.quizCompleteTitle_Obj));
+
+    EscapeToTitle();
+    OpenSelect();
+    TapOk(kReplay3);
+    while (!QuizShown()) {
+        ASSERT_TRUE(WaitTouchOpen());
+        game.Touch();
+        game.RunFrames(2);
+    }
+    game.RunSeconds(0.4);
+    TapOk("QuizManager/SentenceQuiz/SkipBtn");
+    game.RunFrames(2);
+    ExpectCleanTitle();
+    EXPECT_FALSE(Logged("Chapter3 Replay Complete"));
+}
+
 } // namespace
