@@ -68,6 +68,12 @@ void ChapterTwo::OpenCrossWordQuiz()
     HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
     // In the replay from the title the chapter is zero and Hiyori stays where she is.
     if (gm->chapter != GameManager::Chapter::zero) StartTask(gm->MoveHiyori("0", "", 0));
+    // The clue is written into the second panel, beside the grid: that panel shows, whichever
+    // one the last story line left open (the replay's introduction ends on the first).
+    if (gm->textPanelObj.size() > 1) {
+        SetShown(gm->textPanelObj[0], false);
+        SetShown(gm->textPanelObj[1], true);
+    }
     SetShown(m->subScriptNamePanel, false);
     SetShown(m->btnAnswerPanel, true);
     if (gm->scriptText.size() > 1 && gm->scriptText[1]) gm->scriptText[1]->SetText("");

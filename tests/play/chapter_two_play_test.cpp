@@ -313,7 +313,12 @@ TEST_F(ChapterTwoPlay, TheCrosswordReplayStartsFreshAndEndsWithItsScoreAndTheTit
             EXPECT_EQ(CellLetter({r, c}), "") << r << "," << c;
         }
     game.RunSeconds(0.3);
-    Shot("13_replay_grid");
+    EXPECT_TRUE(gm->textPanelObj[1]->ActiveInHierarchy()) << "the clue panel beside the grid";
+    EXPECT_FALSE(gm->textPanelObj[0]->ActiveSelf()) << "the introduction's panel closes";
+    TapOk(CellPath({2, 0}));
+    EXPECT_TRUE(gm->scriptText[1]->Object().ActiveInHierarchy());
+    EXPECT_EQ(gm->scriptText[1]->Text().rfind("문제 3\n\n", 0), 0u);
+    Shot("13_replay_clue");
     for (int question = 1; question <= kCrosswordQuestions; ++question) {
         if (question == kCrosswordQuestions) CountFireworks();
         AnswerCrossword(question, question != 2);
