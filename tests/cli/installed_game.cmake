@@ -27,3 +27,12 @@ execute_process(COMMAND "${WORK}/usr/games/homestay" --headless --play "${PLAY}"
 if(NOT rc EQUAL 0 OR err MATCHES "not found|cannot (find|open|read|load)")
   message(FATAL_ERROR "the installed game did not play cleanly (${rc}):\n${out}\n${err}")
 endif()
+
+# HOMESTAY_DATA still wins over the installed folder: an empty one leaves the title without art.
+file(MAKE_DIRECTORY "${WORK}/empty")
+set(ENV{HOMESTAY_DATA} "${WORK}/empty")
+execute_process(COMMAND "${WORK}/usr/games/homestay" --headless --play "${PLAY}" --shots "${WORK}/shots"
+  WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT err MATCHES "data/art/[^ ]+: cannot load picture: file not found")
+  message(FATAL_ERROR "the installed game ignored HOMESTAY_DATA (${rc}):\n${out}\n${err}")
+endif()
