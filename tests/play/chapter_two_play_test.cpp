@@ -410,6 +410,33 @@ TEST_F(ChapterTwoPlay, EscapeInEveryPhaseLeavesACleanTitleAndTheChapterStartsAga
              CelebrateUntil([this] { return c2->condition == C2::story2; });
              game.RunSeconds(1.2);
          }},
+        {"normal quiz, an explanation open", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk("QuizManager/CrossWord/SkipBtn");
+             CelebrateUntil([this] { return c2->condition == C2::story2; });
+             ReadWhile(C2::story2);
+             ASSERT_TRUE(game.RunUntil([this] { return q->quiz.normalQuiz_Obj->ActiveInHierarchy(); }, 5));
+             game.RunSeconds(0.3);
+             TapOk("QuizManager/NormalQuiz/AnswerBtn1");
+         }},
+        {"normal quiz fireworks", [this] {
+             StartChapterTwo();
+             ReadWhile(C2::story1);
+             game.RunSeconds(0.5);
+             TapOk("QuizManager/CrossWord/SkipBtn");
+             CelebrateUntil([this] { return c2->condition == C2::story2; });
+             ReadWhile(C2::story2);
+             ASSERT_TRUE(game.RunUntil([this] { return q->quiz.normalQuiz_Obj->ActiveInHierarchy(); }, 5));
+             game.RunSeconds(0.3);
+             for (int n = 0; n < 4; ++n) {
+                 TapOk("QuizManager/NormalQuiz/AnswerBtn0");
+                 TapOk(kNext);
+                 game.RunSeconds(0.3);
+             }
+             game.RunSeconds(1);
+         }},
         {"crossword replay", [this] {
              TapOk(kStart);
              game.RunSeconds(1.2);
