@@ -5,16 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "app/game_hub_wiring.h"
 #include "app/game_scene.h"
+#include "effects/effects_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/testing/harness.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "lessons/lessons_scene.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
+#include "sound/sound_scene.h"
 #include "story/game_manager.h"
+#include "story/story_scene.h"
+#include "title/title_scene.h"
 
 namespace {
 
@@ -116,6 +122,28 @@ TEST(Hub, TitleResetCleansEveryJoinedManager)
     EXPECT_FALSE(om.option.mainObj->ActiveSelf());
     EXPECT_FALSE(om.exit.mainObj->ActiveSelf());
     EXPECT_TRUE(game.Find("MainTitleManager/MainTitlePanel")->ActiveSelf());
+}
+
+// A game built without its quiz: a call the quiz answers names the builder that is missing,
+// once however often it is made, and does nothing.
+TEST(Hub, MissingManagerNamesTheBuilderToRunOnce)
+{
+    engine::testing::Harness game;
+    game.Boot([](engine::Scene& s) {
+        BuildEffectsScene(s);
+        BuildStoryScene(s);
+        BuildLessonsScene(s);
+        BuildTitleScene(s);
+        BuildStoryCurtain(s);
+        BuildSoundScene(s);
+        WireGameHub(s);
+    });
+    const char* said = "wiring error: no QuizManager: BuildQuizScene must run before WireGameHub";
+    const size_t before = game.Logs().Count(said);
+    game::Hub& hub = game::Hub::Of(game.GetScene());
+    hub.openChapterOneQuiz();
+    hub.openChapterOneQuiz();
+    EXPECT_EQ(game.Logs().Count(said), before + 1);
 }
 
 } // namespace
