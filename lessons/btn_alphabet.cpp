@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "lessons/kana_reading.h"
 #include "lessons/prologue.h"
 #include "story/game_manager.h"
 
@@ -49,7 +50,7 @@ void Btn_Alphabet::ScriptString(std::string name, int32_t _answerNum)
     const auto& readings = p->aiueo.yomigana_Char;
     const std::string reading =
         _answerNum >= 0 && size_t(_answerNum) < readings.size() ? readings[size_t(_answerNum)] : std::string();
-    _temp = std::string(kPrompt) + name + p->aiueo.publicNotice[0] + reading + p->aiueo.publicNotice[1];
+    _temp = std::string(kPrompt) + KanaReadingLine(name, reading, p->aiueo.publicNotice[0], p->aiueo.publicNotice[1]);
     StopAllTasks();
     StartTask(gm->TypeSentence(_temp));
 }

@@ -51,7 +51,8 @@ public:
             "マ", "ミ", "ム", "メ", "モ", "ヤ", " ",  "ユ", " ",  "ヨ",
             "ラ", "リ", "ル", "レ", "ロ", "ワ", "ヰ", " ",  "ヱ", "ヲ",
             "ン", "ヴ"};
-        // ゐ and ゑ (46, 48) have no reading of their own here.
+        // ゐ and ゑ (46, 48) have no reading of their own here: a tap on them says they are
+        // old kana and how they were read.
         std::array<std::string, 51> yomigana_Char{
             "아", "이", "우", "에", "오", "카", "키", "쿠", "케", "코",
             "사", "시", "스", "세", "소", "타", "치", "츠", "테", "토",
@@ -59,7 +60,9 @@ public:
             "마", "미", "무", "메", "모", "야", " ",  "유", " ",  "요",
             "라", "리", "루", "레", "로", "와", " ",  " ",  " ",  "오",
             "응"};
-        std::array<std::string, 2> publicNotice{" 문자는 [", "]이라고 읽습니다."};
+        // Around the reading; the particle after it (라고 or 이라고) follows the reading's last
+        // sound (lessons/kana_reading.h).
+        std::array<std::string, 2> publicNotice{" 문자는 [", "]"};
     };
 
     // The lesson-one grids: cells cloned from FifthUm_Btn, kept in table order.

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/expect.h"
+#include "lessons/kana_reading.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
@@ -71,7 +72,10 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
             }
             const std::string reading =
                 size_t(yomiganaNum) < yomi.size() ? yomi[size_t(yomiganaNum)] : std::string();
-            SetExplain(*q, asked + "의 글자는 [ " + reading + " ] 라고 읽습니다.");
+            std::vector<std::string> chosenKana;   // お and を share 오
+            for (size_t i = 0; i < hira.size() && i < yomi.size(); ++i)
+                if (yomi[i] == shown && hira[i] != " ") chosenKana.push_back(hira[i]);
+            SetExplain(*q, KanaQuizExplanation(asked, reading, shown, chosenKana));
             isCorrect = size_t(quizID) < yomi.size() && yomi[size_t(quizID)] == reading;
             break;
         }
@@ -80,7 +84,7 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
                 const std::string explain =
                     "한자 능력을 알아보는 문제.\n지금은 모르는 게 당연한 것이니 틀려도 안심해주세요.\n정답은 " +
                     q->quizStory[0].answer +
-                    " (다타미) 라고 쓰고 [타타미] 라고 읽습니다.\n주인공이 처음 히요리집의 거실로 들어왔을 때 언급된 내용입니다";
+                    "이고, 일본어로는 [타타미]라고 읽습니다. 우리말로는 다다미라고 합니다.\n주인공이 처음 히요리집의 거실로 들어왔을 때 언급된 내용입니다";
                 SetExplain(*q, explain);
                 QuizStoryFlow(0, 2, explain);
             }
@@ -89,7 +93,7 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
             if (q->quizStory.size() > 1) {
                 const std::string explain =
                     "정답은 " + q->quizStory[1].answer +
-                    "(야사시이) \n이 장소에 있었던 이야기 기억나시나요?\n주인공이 처음 홈스테이하는 장소로 이동하는 도중에 생긴 에피소드입니다.\n같은 발음인 易しい에 주의를!";
+                    "(야사시이)입니다. '상냥하다'라는 뜻입니다.\n이 골목에서 있었던 이야기 기억나시나요?\n주인공이 처음 홈스테이하는 집으로 이동하는 도중에 생긴 에피소드입니다.\n발음이 같은 易しい는 '쉽다'라는 뜻이니 주의하세요!";
                 SetExplain(*q, explain);
                 QuizStoryFlow(1, 1, explain);
             }
@@ -125,7 +129,12 @@ void Btn_QuizAnswer::QuizStoryFlow(int quizNum, int backgroundNum, std::string e
     HS_EXPECT(q, kNoQuiz);
     if (quizNum < 0 || size_t(quizNum) >= q->quizStory.size()) return;
     engine::Label* label = AnswerLabel();
-    isCorrect = label && label->Text() == q->quizStory[size_t(quizNum)].answer;
+    const QuizManager::QuizStory& story = q->quizStory[size_t(quizNum)];
+    isCorrect = label && label->Text() == story.answer;
+    // A wrong choice also learns what it picked.
+    if (!isCorrect && label)
+        for (const auto& [option, meaning] : story.optionMeaning)
+            if (option == label->Text()) explainQuiz += "\n" + meaning;
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildQuizScene");
     if (q->quiz.explainImage) {

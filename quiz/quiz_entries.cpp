@@ -1,5 +1,6 @@
 #include "quiz/quiz_entries.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,17 @@ QuizEntries ParseQuizEntries(std::string_view text, std::string_view path)
                 continue;
             }
             e.story.push_back(s);
+        } else if (f[0] == "meaning") {
+            if (f.size() != 3) {
+                fault("a meaning entry needs 3 fields (meaning|option|text), found " + std::to_string(f.size()));
+                continue;
+            }
+            QuizManager::QuizStory* last = e.story.empty() ? nullptr : &e.story.back();
+            if (!last || std::find(last->question.begin(), last->question.end(), f[1]) == last->question.end()) {
+                fault("meaning of \"" + f[1] + "\": not an option of the story entry above");
+                continue;
+            }
+            last->optionMeaning.emplace_back(f[1], f[2]);
         } else {
             fault("unknown entry kind \"" + f[0] + "\"");
         }

@@ -1,6 +1,7 @@
 #pragma once
-// Chapter one's quiz entries (the reading question's text and the two story questions),
-// read from a text asset. A bad line is logged with the file and line and skipped.
+// Chapter one's quiz entries (the reading question's text, the two story questions and what
+// their wrong options mean), read from a text asset. A bad line is logged with the file and
+// line and skipped.
 #include <string>
 #include <string_view>
 

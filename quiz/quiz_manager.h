@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -76,6 +77,9 @@ public:
         std::string questionFinish;
         std::vector<std::string> question;
         std::string answer;
+        // What a wrong option means ("襖" -> a sentence saying what 襖 is), added to the
+        // explanation when the player chose it.
+        std::vector<std::pair<std::string, std::string>> optionMeaning;
     };
 
     // Chapter two's side: its condition as a number (ChapterTwo::Condition: 3 quiz, 4

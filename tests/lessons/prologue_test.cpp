@@ -73,7 +73,7 @@ TEST(KanaTables, NoticeFramesTheReading)
 {
     Prologue::Aiueo a;
     EXPECT_EQ(a.publicNotice[0], " 문자는 [");
-    EXPECT_EQ(a.publicNotice[1], "]이라고 읽습니다.");
+    EXPECT_EQ(a.publicNotice[1], "]") << "the particle after the bracket follows the reading";
 }
 
 TEST(LessonOne, GridsHoldFiftyCellsInTableOrderWithEverySecondRowTinted)
@@ -133,11 +133,13 @@ TEST_P(KanaTap, TypesTheReadingSentence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, KanaTap, ::testing::Values(
-    TapCase{true, 0, "あ 문자는 [아]이라고 읽습니다."},
-    TapCase{true, 5, "か 문자는 [카]이라고 읽습니다."},
-    TapCase{false, 5, "カ 문자는 [카]이라고 읽습니다."},
-    TapCase{true, 46, "ゐ 문자는 [ ]이라고 읽습니다."},     // no reading of its own
-    TapCase{false, 49, "ヲ 문자는 [오]이라고 읽습니다."}));
+    TapCase{true, 0, "あ 문자는 [아]라고 읽습니다."},
+    TapCase{true, 5, "か 문자는 [카]라고 읽습니다."},
+    TapCase{false, 5, "カ 문자는 [카]라고 읽습니다."},
+    // Old kana: no reading in the table, so the sentence says what they were.
+    TapCase{true, 46, "ゐ 문자는 지금은 쓰지 않는 옛 글자로, [이]라고 읽었습니다."},
+    TapCase{false, 48, "ヱ 문자는 지금은 쓰지 않는 옛 글자로, [에]라고 읽었습니다."},
+    TapCase{false, 49, "ヲ 문자는 [오]라고 읽습니다."}));
 
 TEST(KanaTap, ReadingIsYellowOnceTyped)
 {

@@ -154,7 +154,7 @@ TEST_F(ProloguePlay, FromLaunchThroughChapterOneToTheTitleAndTheReplay)
 
     TapKana(p->alphabet.hiragana_Obj[0]);
     EXPECT_EQ(StoryText(),
-              "읽는 법이 궁금한 문자를 터치해보세요\n\nあ 문자는 [<color=yellow>아</color>]이라고 읽습니다.\n");
+              "읽는 법이 궁금한 문자를 터치해보세요\n\nあ 문자는 [<color=yellow>아</color>]라고 읽습니다.\n");
     Shot("05_lesson1_a");
     TapKana(p->alphabet.katakana_Obj[5]);
     EXPECT_NE(StoryText().find("カ 문자는 [<color=yellow>카</color>]"), std::string::npos) << StoryText();
@@ -210,17 +210,20 @@ TEST_F(ProloguePlay, FromLaunchThroughChapterOneToTheTitleAndTheReplay)
 
     // The quiz: right, wrong, right, right.
     Answer(ReadingAsked(), true, "12_quiz1");
-    EXPECT_EQ(ExplainText(), q->quizHiragana[0].questionMain + "의 글자는 [ " + ReadingAsked() + " ] 라고 읽습니다.");
+    EXPECT_EQ(ExplainText().rfind(q->quizHiragana[0].questionMain + " 글자는 [", 0), 0u) << ExplainText();
+    EXPECT_EQ(ExplainText().find('\n'), std::string::npos) << "a right answer needs no second line: " << ExplainText();
     EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), 1);
     NextFromExplain();
     Answer(ReadingAsked(), false, "13_quiz2");
     NextFromExplain();
     Answer(q->quizStory[0].answer, true, "14_quiz3");
-    EXPECT_NE(ExplainText().find("정답은 " + q->quizStory[0].answer + " (다타미)"), std::string::npos) << ExplainText();
+    EXPECT_NE(ExplainText().find("정답은 " + q->quizStory[0].answer + "이고, 일본어로는 [타타미]라고 읽습니다."),
+              std::string::npos)
+        << ExplainText();
     EXPECT_EQ(q->quiz.explainImage->picture, gm->backgroundSprite[2]);
     NextFromExplain();
     Answer(q->quizStory[1].answer, true, "15_quiz4");
-    EXPECT_NE(ExplainText().find("같은 발음인 易しい에 주의를!"), std::string::npos) << ExplainText();
+    EXPECT_NE(ExplainText().find("발음이 같은 易しい는 '쉽다'라는 뜻이니 주의하세요!"), std::string::npos) << ExplainText();
     EXPECT_EQ(q->quiz.explainImage->picture, gm->backgroundSprite[1]);
 
     // The celebration: 3 right × 4, then the title with the stored rate.

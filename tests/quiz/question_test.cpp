@@ -24,6 +24,23 @@ std::string ReadingOf(const std::string& kana)
     return "?";
 }
 
+// Every kana the table reads so (お and を share 오).
+std::vector<std::string> KanaReadAs(const std::string& reading)
+{
+    const Prologue::Aiueo& a = Prologue::ins->aiueo;
+    std::vector<std::string> out;
+    for (size_t i = 0; i < a.hiragana_Char.size(); ++i)
+        if (a.yomigana_Char[i] == reading && a.hiragana_Char[i] != " ") out.push_back(a.hiragana_Char[i]);
+    return out;
+}
+
+std::string MeaningOf(int story, const std::string& option)
+{
+    for (const auto& [o, meaning] : QuizManager::ins->quizStory[size_t(story)].optionMeaning)
+        if (o == option) return meaning;
+    return "?";
+}
+
 } // namespace
 
 TEST_F(QuizGame, ReadingQuestionDrawsFourDifferentKanaWithFourDifferentNonBlankReadings)
@@ -145,6 +162,33 @@ TEST(QuizEntries, ShippedEntriesFitTheFixedExplanations)
     EXPECT_NE(std::find(e.story[1].question.begin(), e.story[1].question.end(), "易しい"), e.story[1].question.end());
 }
 
+TEST(QuizEntries, EveryWrongStoryOptionSaysWhatItMeans)
+{
+    QuizEntries e = LoadQuizEntries("chapter_one");
+    for (const auto& s : e.story)
+        for (const std::string& option : s.question) {
+            if (option == s.answer) continue;
+            auto it = std::find_if(s.optionMeaning.begin(), s.optionMeaning.end(),
+                                   [&](const auto& m) { return m.first == option; });
+            ASSERT_NE(it, s.optionMeaning.end()) << option;
+            EXPECT_EQ(it->second.rfind("고른 " + option, 0), 0u) << it->second;
+        }
+}
+
+TEST(QuizEntries, AMeaningBelongsToAnOptionOfTheStoryAbove)
+{
+    engine::Log::Capture logs;
+    QuizEntries e = ParseQuizEntries("meaning|A|first\nstory|n|f|g|B|A|B|C|D\nmeaning|A|a is\nmeaning|Z|no\nmeaning|C\n",
+                                     "data/quiz/test.txt");
+    EXPECT_EQ(e.faults, 3);
+    ASSERT_EQ(e.story.size(), 1u);
+    ASSERT_EQ(e.story[0].optionMeaning.size(), 1u);
+    EXPECT_EQ(e.story[0].optionMeaning[0].second, "a is");
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:1: meaning of \"A\": not an option of the story entry above"));
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:4: meaning of \"Z\""));
+    EXPECT_TRUE(logs.Contains("data/quiz/test.txt:5: a meaning entry needs 3 fields"));
+}
+
 TEST(QuizEntries, BadLinesAreLoggedWithFileAndLineAndSkipped)
 {
     engine::Log::Capture logs;
@@ -187,19 +231,28 @@ TEST_P(AnswerCheck, JudgesExplainsCountsAndStoresAtOnce)
     EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), c.counted);
     const std::string text = Q().quiz.explainText->Text();
     const std::string picture = Q().quiz.explainImage->picture;
+    // A wrong answer's explanation goes on to say what the chosen option is.
+    auto chosen = [&](const std::string& said) { return c.right ? std::string() : "\n" + said; };
     if (c.question <= 2) {
-        EXPECT_EQ(text, main + "의 글자는 [ " + ReadingOf(main) + " ] 라고 읽습니다.");
+        std::string which;
+        for (const std::string& k : KanaReadAs(shown)) which += (which.empty() ? "" : "・") + k;
+        // 응 (ん) is the one reading with a final consonant.
+        const std::string asked = main == "ん" ? "ん 글자는 표에서 [응]으로 적지만, 앞 글자에 받침처럼 붙어 [ㄴ]·[ㅁ]·[ㅇ] 소리로 읽습니다."
+                                               : main + " 글자는 [" + ReadingOf(main) + "]라고 읽습니다.";
+        EXPECT_EQ(text, asked + chosen("고른 [" + shown + (shown == "응" ? "]은 " : "]는 ") + which +
+                                       " 글자의 읽는 법입니다."));
         EXPECT_EQ(picture, "");
     } else if (c.question == 3) {
-        EXPECT_EQ(text, "한자 능력을 알아보는 문제.\n지금은 모르는 게 당연한 것이니 틀려도 안심해주세요.\n정답은 畳 (다타미) "
-                        "라고 쓰고 [타타미] 라고 읽습니다.\n주인공이 처음 히요리집의 거실로 들어왔을 때 언급된 내용입니다");
+        EXPECT_EQ(text, "한자 능력을 알아보는 문제.\n지금은 모르는 게 당연한 것이니 틀려도 안심해주세요.\n정답은 畳이고, "
+                        "일본어로는 [타타미]라고 읽습니다. 우리말로는 다다미라고 합니다.\n주인공이 처음 히요리집의 거실로 "
+                        "들어왔을 때 언급된 내용입니다" + chosen(MeaningOf(0, shown)));
         EXPECT_EQ(picture, G().backgroundSprite[2]);
     } else {
-        EXPECT_EQ(text, "정답은 優しい(야사시이) \n이 장소에 있었던 이야기 기억나시나요?\n주인공이 처음 홈스테이하는 장소로 "
-                        "이동하는 도중에 생긴 에피소드입니다.\n같은 발음인 易しい에 주의를!");
+        EXPECT_EQ(text, "정답은 優しい(야사시이)입니다. '상냥하다'라는 뜻입니다.\n이 골목에서 있었던 이야기 기억나시나요?\n"
+                        "주인공이 처음 홈스테이하는 집으로 이동하는 도중에 생긴 에피소드입니다.\n발음이 같은 易しい는 "
+                        "'쉽다'라는 뜻이니 주의하세요!" + chosen(MeaningOf(1, shown)));
         EXPECT_EQ(picture, G().backgroundSprite[1]);
     }
-    (void)shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(ChapterOne, AnswerCheck, ::testing::Values(
@@ -217,7 +270,7 @@ TEST_F(QuizGame, ReadingOShowsTheSameAnswerForBothKana)
         auto* btn = Q().quiz.normalQuiz_Obj->FindPath("AnswerBtn0")->GetComponent<Btn_QuizAnswer>();
         btn->Btn_CheckAnswer();
         EXPECT_TRUE(btn->isCorrect) << kana;
-        EXPECT_EQ(Q().quiz.explainText->Text(), std::string(kana) + "의 글자는 [ 오 ] 라고 읽습니다.");
+        EXPECT_EQ(Q().quiz.explainText->Text(), std::string(kana) + " 글자는 [오]라고 읽습니다.");
     }
 }
 
