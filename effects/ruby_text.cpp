@@ -160,7 +160,10 @@ void ruby_text::MakeReadings()
             text->SetText(ruby_d[size_t(i)].txt);
             // Readings take the base text's colours, so one template serves ink and white text.
             text->color = label->color;
+            // The shadow shrinks with the text: at the base's offset it would double a small
+            // kana's strokes (さ would read as き).
             text->shadowColor = label->shadowColor;
+            if (label->fontSize > 0) text->shadowOffset = label->shadowOffset * (float(text->fontSize) / float(label->fontSize));
         }
         ShowReading(*reading, false);   // until the mesh says where its base is
     }

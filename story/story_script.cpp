@@ -72,6 +72,10 @@ std::vector<std::string> StoryScript::CheckLine(const std::string& source, size_
                           " fields, a story line needs 13");
         return out;
     }
+    // Fields past the thirteenth are ignored: a comma typed into the text shifts every field after it.
+    if (f.size() > FieldCount)
+        out.push_back(Where(source, scriptLine) + ": " + std::to_string(f.size()) +
+                      " fields, a story line has 13 (no comma may stand in the text)");
     auto index = [&](int field, size_t count, const char* what) {
         if (!IndexIn(f[field], count)) out.push_back(FieldFault(source, scriptLine, field, f[field], what));
     };

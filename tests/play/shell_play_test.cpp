@@ -200,7 +200,7 @@ TEST_F(ShellPlay, FromLaunchThroughChapterOneToTheTitleAndOut)
     EXPECT_TRUE(Shown(plate0.c_str()));
     EXPECT_EQ(game.ShownText(plate0 + "/Name"), "히요리");
     EXPECT_EQ(game.ShownText(plate0 + "/Name/Sub"), "ひより");
-    EXPECT_EQ(game.ShownText(text0), "「[こんにちは]！」\n안녕하세요! 오늘부터 우리 집에서 지낼 유학생 맞죠?\n");
+    EXPECT_EQ(game.ShownText(text0), "「[こんにちは]！きょうから うちで くらす りゅうがくせいさんだよね？」\n안녕! 오늘부터 우리 집에서 지낼 유학생 맞지?\n");
     // Every segment's end tags the whole text again: the passage stays yellow, brackets not.
     EXPECT_NE(game.LabelText(text0).find("[<color=yellow><color=yellow>こんにちは</color></color>]"), std::string::npos)
         << game.LabelText(text0);

@@ -62,6 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Story, LintFaults, ::testing::Values(
     LintCase{"header only", {"s.txt: no line 1 (a header, then one story line a line)"}},
     LintCase{kHeader, {"s.txt: no line 1 (a header, then one story line a line)"}},
     LintCase{kHeader + "a,b,c\n", {"s.txt:2: 3 fields, a story line needs 13"}},
+    LintCase{kHeader + ",,,안녕,,,,,,,,,,\n", {"s.txt:2: 14 fields, a story line has 13 (no comma may stand in the text)"}},
     LintCase{kHeader + kGood + "\n" + kGood, {"s.txt:3: empty line inside the script: a touch there shows nothing"}},
     LintCase{kHeader + ",,,t,,,,,,,,,0\r\n",
              {"s.txt:2: ends in a carriage return; end lines with a line feed alone"}},
