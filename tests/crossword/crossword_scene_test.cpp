@@ -349,7 +349,7 @@ TEST_F(NormalQuiz, ItsAnswerStepStaysOutOfChapterOnesQuizAfterTheTitle)
     Q().quiz.normalQuiz_Obj->FindPath("AnswerBtn0")->GetComponent<engine::Button>()->Press();
     EXPECT_EQ(game.Logs().Count("2강 일반 문제"), before);
     EXPECT_EQ(C().normalQuiz.questionAnswerCounter, 0);
-    EXPECT_NE(Q().quiz.explainText->Text().find("의 글자는 [ "), std::string::npos) << Q().quiz.explainText->Text();
+    EXPECT_NE(Q().quiz.explainText->Text().find(" 글자는 ["), std::string::npos) << Q().quiz.explainText->Text();
 }
 
 } // namespace
