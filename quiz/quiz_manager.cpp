@@ -253,11 +253,15 @@ void QuizManager::EndQuiz()
 
 void QuizManager::Btn_SkipCrossword()
 {
-    if (quiz.questionCount.size() > 3) quiz.questionCount[3] = quiz.questionCount[2];
-    Btn_QuizNext();
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
-    if (gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) TitleReset(*this);
+    // A replay left early earns nothing: no celebration, no stored score, no achievement.
+    if (gm->progress == GameManager::Progress::quizReplay && condition == Condition::crossword) {
+        TitleReset(*this);
+        return;
+    }
+    if (quiz.questionCount.size() > 3) quiz.questionCount[3] = quiz.questionCount[2];
+    Btn_QuizNext();
 }
 
 void QuizManager::Btn_SkipChapterTwoNormalQuiz() { TitleReset(*this); }

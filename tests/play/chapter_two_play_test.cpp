@@ -341,6 +341,26 @@ TEST_F(ChapterTwoPlay, TheCrosswordReplayStartsFreshAndEndsWithItsScoreAndTheTit
     EXPECT_EQ(q->quiz.questionCount[3], 1);
 }
 
+TEST_F(ChapterTwoPlay, TheCrosswordReplaySkippedEarlyEarnsNothingAndGoesBackToTheTitle)
+{
+    game.Store().SetInt("ChapterTwoQuiz", 12);
+    TapOk(kStart);
+    game.RunSeconds(1.2);
+    TapOk("MainTitleManager/ChapterSelect/Replay/ChapterTwoPanel");
+    ReadReplayIntro();
+    ASSERT_TRUE(q->quiz.crosswordQuiz_Obj->ActiveInHierarchy());
+    game.RunSeconds(0.3);
+    AnswerCrossword(1, true);
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterTwoQuiz"), 1) << "a right answer is stored at once, as in the chapter";
+    TapOk("QuizManager/CrossWord/SkipBtn");
+    EXPECT_FALSE(q->quiz.quizCompleteTitle_Obj->ActiveSelf()) << "no celebration for a skipped replay";
+    game.RunSeconds(6);
+    ExpectCleanTitle();
+    EXPECT_EQ(engine::Prefs::GetInt("ChapterTwoQuiz"), 1);
+    EXPECT_FALSE(game.Logs().Contains("Clear Chapter Two Replay"));
+    EXPECT_EQ(q->fireworkLayer->ChildCount(), 0u);
+}
+
 TEST_F(ChapterTwoPlay, PlayedTwiceInOneRunTheSecondPassAsksEverythingAgain)
 {
     for (int pass = 0; pass < 2; ++pass) {
