@@ -3,6 +3,8 @@
 // navigation), the quiz and its celebration. Chapter two: both stories, all fourteen crossword
 // clues, the normal quiz and both celebrations. Chapter three: script 006 with its explanation
 // panel, the five-question sentence quiz through the drop-downs, the fireworks, script 007.
+// Chapter four: both episodes, every page of the verb table with an explanation, the final
+// quiz answered and finished.
 // Prints simulated frames per second, the multiple of real time (60 frames a
 // simulated second) and the peak RSS. Once with drawing only where a player would see a
 // change skipped (the harness default), once drawing every frame. Each playthrough runs in a
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "app/game_scene.h"
+#include "chapter4/chapter_four.h"
 #include "chapter3/chapter_three.h"
 #include "crossword/chapter_two.h"
 #include "engine/core/log.h"
@@ -215,6 +218,48 @@ long PlayChapterThree(bool drawEveryFrame)
     return r.frames;
 }
 
+// Plays chapter four once; returns the frames run.
+long PlayChapterFour(bool drawEveryFrame)
+{
+    engine::testing::HarnessOptions o;
+    o.drawEveryFrame = drawEveryFrame;
+    engine::testing::Harness game(o);
+    if (!game.Ok()) return 0;
+    game.Boot(BuildGameScene);
+    Run r{game};
+    ChapterFour* four = ChapterFour::ins;
+    r.Step(30);
+    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
+    r.Step(72);
+    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter4");
+    r.Step(30);
+    game.Touch();
+    r.Step(72);
+    r.ReadWhileTrue([four] { return four->condition == ChapterFour::Condition::story1; });
+    r.Step(30);
+    for (int page = 0; page < 5; ++page) {
+        r.Tap("ChapterFour/FiveVerb/Grid/Row" + std::to_string(3 + page % 4) + "/Cell" + std::to_string(1 + page));
+        r.Step(120);   // reading the explanation
+        r.Tap("ChapterFour/FiveVerb/NextPageBtn");
+        r.Step(30);
+    }
+    r.Tap("ChapterFour/FiveVerb/NextBtn");
+    r.ReadWhileTrue([four] { return !four->finalQuizObj->ActiveSelf(); });
+    for (int k = 0; k < 4; ++k) {
+        const std::string q = "ChapterFour/FinalQuiz/Question" + std::to_string(k);
+        r.Tap(q + "/Answer");
+        game.Type(k % 2 ? "ありがとうございました" : "정말 즐거웠어요");
+        r.Step(60);
+        r.Tap(q + "/CheckBtn");
+        r.Step(30);
+    }
+    r.Tap("ChapterFour/FinalQuiz/FinishBtn");
+    r.Step(120);
+    if (GameManager::ins->chapter != GameManager::Chapter::zero || four->finalQuizObj->ActiveInHierarchy())
+        std::fprintf(stderr, "bench: chapter four did not get back to the title\n");
+    return r.frames;
+}
+
 // Plays once in a child process (nothing of SDL is started in this one before) and prints
 // the run's speed and the child's peak RSS.
 void Report(const char* name, long (*play)(bool), bool draw)
@@ -255,5 +300,7 @@ int main()
     Report("chapter two playthrough, drawing", PlayChapterTwo, true);
     Report("chapter three playthrough, headless", PlayChapterThree, false);
     Report("chapter three playthrough, drawing", PlayChapterThree, true);
+    Report("chapter four playthrough, headless", PlayChapterFour, false);
+    Report("chapter four playthrough, drawing", PlayChapterFour, true);
     return 0;
 }

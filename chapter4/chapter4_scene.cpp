@@ -5,6 +5,7 @@
 
 #include "chapter4/btn_five_verb.h"
 #include "chapter4/chapter_four.h"
+#include "effects/ruby_text.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -140,7 +141,7 @@ InputField* AddAnswerField(SceneObject* parent, std::string name, float x, float
 void BuildFinalQuiz(SceneObject* root, ChapterFour* four)
 {
     SceneObject* w = root->AddChild("FinalQuiz");
-    const float width = 1460, height = 728;
+    const float width = 1460, height = 730;
     w->Transform().TopLeft(420, 16, width, height);
     AddSliced(w, "ui/dialog.svg", 40, 100, 40, 40);
     four->finalQuizObj = w;
@@ -158,22 +159,24 @@ void BuildFinalQuiz(SceneObject* root, ChapterFour* four)
         "  <color=yellow>3</color>. 한국에 놀러 가면 안내해 줄 수 있어요? (웃음)",
         "  <color=yellow>4</color>. 조심해서 돌아가세요. 제 투정을 다 받아 줘서 고마웠어요.",
     };
-    const float blockY = 108, blockH = 152;
+    // Each question leaves a band above its line for the readings over the kanji.
+    const float blockY = 100, blockH = 156;
     for (int k = 0; k < 4; ++k) {
         const float y = blockY + float(k) * blockH;
         SceneObject* block = w->AddChild("Question" + std::to_string(k));
         block->Transform().TopLeft(30, y, width - 60, blockH - 8);
         Label* q = AddLabel(block, "Text", korean[k], 30, kInk, TextAnchor::UpperLeft);
-        q->Object().Transform().TopLeft(0, 0, width - 60, 80);
+        q->Object().Transform().TopLeft(0, 14, width - 60, 76);
         q->lineSpacing = 40;
         q->shadowColor = Color::Hex(0x3B3340, 120);
         q->shadowOffset = {1.5f, 2};
+        q->Object().AddComponent<ruby_text>();
         four->finalQuestionText.push_back(q);
-        four->finalAnswerInputField.push_back(AddAnswerField(block, "Answer", 24, 82, width - 60 - 24 - 280, 60));
+        four->finalAnswerInputField.push_back(AddAnswerField(block, "Answer", 24, 90, width - 60 - 24 - 280, 56));
         const std::string number = std::to_string(k);
         Button* check = AddRoseButton(block, "CheckBtn", "저장 · 번역", 28,
                                       [four, number] { four->Btn_CheckFinalQuizAnswer(number); });
-        check->Object().Transform().TopLeft(width - 60 - 256, 78, 256, 68);
+        check->Object().Transform().TopLeft(width - 60 - 256, 86, 256, 64);
     }
     w->SetActive(false);
 }

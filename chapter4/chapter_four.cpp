@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "effects/ruby_text.h"
 #include "engine/core/log.h"
 #include "game/hub.h"
 #include "engine/platform/prefs.h"
@@ -69,7 +70,7 @@ void ChapterFour::OnEnable()
     for (size_t k = 0; k < finalQuestionText.size() && k < finalQuestion_jpn.size(); ++k) {
         if (!finalQuestionText[k]) continue;
         finalQuestion_kor[k] = finalQuestionText[k]->Text();
-        finalQuestionText[k]->SetText(finalQuestion_jpn[k]);
+        ShowQuestion(k, false);
     }
     std::optional<std::string> table = engine::Resources::LoadTextAsset(VerbTable::kTableAsset);
     std::optional<std::string> explain = engine::Resources::LoadTextAsset(VerbTable::kExplainAsset);
@@ -260,11 +261,21 @@ void ChapterFour::Btn_CheckFinalQuizAnswer(std::string quizNum)
         return;
     }
     isChangeLanguage[n] = !isChangeLanguage[n];
-    if (finalQuestionText[n]) finalQuestionText[n]->SetText(isChangeLanguage[n] ? finalQuestion_kor[n] : finalQuestion_jpn[n]);
+    ShowQuestion(n, isChangeLanguage[n]);
     finalquizChecker[n] = true;
     // Text() holds what has been committed; a composition still open is not part of it.
     answerQuestion[n] = finalAnswerInputField[n] ? StoredAnswer(finalAnswerInputField[n]->Text()) : std::string();
     engine::Prefs::SetString(AnswerKey(int(n)), answerQuestion[n]);
+}
+
+void ChapterFour::ShowQuestion(size_t n, bool korean)
+{
+    engine::Label* label = finalQuestionText[n];
+    if (!label) return;
+    if (auto* ruby = label->Object().GetComponent<ruby_text>())
+        ruby->SetRubyText(korean ? finalQuestion_kor[n] : finalQuestionReading[n]);
+    else
+        label->SetText(korean ? finalQuestion_kor[n] : finalQuestion_jpn[n]);
 }
 
 void ChapterFour::Btn_FinalQuizSkip()

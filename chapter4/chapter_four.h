@@ -131,4 +131,13 @@ private:
         "  <color=yellow>3</color>. 韓国に遊びに行ったら案内してもらえますか？（笑）",
         "  <color=yellow>4</color>. お気を付けてお帰りください。私のわがままに付き合ってくれてありがとうございました。"};
     std::array<std::string, 4> answerQuestion;
+    // The Japanese questions with readings over their kanji, for a label that carries ruby_text;
+    // without the readings each is exactly its finalQuestion_jpn.
+    std::array<std::string, 4> finalQuestionReading{
+        "  <color=yellow>1</color>. [日本:にほん]はどうでしたか？",
+        "  <color=yellow>2</color>. ホームステイすると[言:い]われてすごく[緊張:きんちょう]したんですが、お[兄:にい]ちゃんがいい[人:ひと]で[良:よ]かったです。",
+        "  <color=yellow>3</color>. [韓国:かんこく]に[遊:あそ]びに[行:い]ったら[案内:あんない]してもらえますか？（[笑:わら]）",
+        "  <color=yellow>4</color>. お[気:き]を[付:つ]けてお[帰:かえ]りください。[私:わたし]のわがままに[付:つ]き[合:あ]ってくれてありがとうございました。"};
+    // Question n's label in Korean or in Japanese (with its readings where the label has ruby).
+    void ShowQuestion(size_t n, bool korean);
 };

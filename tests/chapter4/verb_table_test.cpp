@@ -154,6 +154,26 @@ TEST_F(VerbTableScene, ExplanationsHighlightTheirBrackets)
     EXPECT_EQ(ExplainText().rfind("[<color=yellow>会わない</color>]", 0), 0u) << ExplainText();
 }
 
+TEST_F(VerbTableScene, EveryCellFitsItsTileAtAReadableSize)
+{
+    const int body = four->quizExplainObj->Child(0)->GetComponent<engine::Label>()->fontSize;
+    for (int page = 1; page <= 5; ++page) {
+        GoToPage(page);
+        for (size_t r = 0; r < 7; ++r)
+            for (size_t c = 0; c < 9; ++c) {
+                engine::Label* label = Cell(r, c)->Child(0)->GetComponent<engine::Label>();
+                const engine::Vec2 room = label->Object().Transform().Size();
+                const std::string where = "page " + std::to_string(page) + " cell " + std::to_string(r) + "," +
+                                          std::to_string(c) + " \"" + label->DisplayedText() + "\"";
+                EXPECT_GE(label->fontSize * 10, body * 7) << where;
+                // The forms take one line; the verb column its verb and reading, then the meaning.
+                EXPECT_LE(label->LineCount(), c == 0 && r >= 3 ? 2u : 1u) << where;
+                if (c > 0) EXPECT_LE(label->PreferredSize().x, room.x) << where;
+                EXPECT_LE(label->PreferredSize().y, room.y) << where;
+            }
+    }
+}
+
 TEST_F(VerbTableScene, EnablingAgainBuildsNothingTwice)
 {
     const std::string korean = four->QuestionKorean(0);
@@ -163,8 +183,9 @@ TEST_F(VerbTableScene, EnablingAgainBuildsNothingTwice)
     game.RunFrames(1);
     EXPECT_EQ(four->verbsWidthTrans->ChildCount(), 7u);
     EXPECT_EQ(four->QuestionKorean(0), korean);
-    EXPECT_EQ(QuestionText(0), four->QuestionJapanese(0));
     EXPECT_NE(korean, four->QuestionJapanese(0));
+    four->FinalQuiz();
+    EXPECT_EQ(QuestionText(0), four->QuestionJapanese(0)) << "still the Japanese question";
 }
 
 } // namespace
