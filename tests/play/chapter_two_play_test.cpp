@@ -71,7 +71,7 @@ protected:
         int lines = 0;
         while (c2->condition == during && gm->progress == GameManager::Progress::play && lines < 90) {
             if (!WaitTouchOpen()) break;
-            if (!shotPrefix.empty() && (lines == 1 || lines == 20 || lines == 40))
+            if (!shotPrefix.empty() && (lines == 1 || lines == 15 || lines == 20 || lines == 40))
                 Shot(shotPrefix + "_line" + std::to_string(lines + 1));
             game.Touch();
             game.RunFrames(2);
