@@ -27,19 +27,32 @@ namespace {
 constexpr float kDefaultVolume = 0.3f;
 constexpr const char* kNoOption = "no OptionManager: BuildSoundScene builds it beside the SoundManager";
 
-// Plays clip n of the list on the source by re-activating its object.
-void PlayOn(engine::AudioSource* source, const std::vector<engine::AudioClip*>& clips, int n,
-            const char* what)
+// Gives the source clip `index` (none for nullopt) and starts it by re-activating its object.
+// A muted channel stays silent: its object stays off. Music keeps the clip it should be
+// playing, so unmuting (which activates the object) plays the right track; an effect muted
+// when asked for is dropped.
+void Cue(engine::AudioSource* source, const std::vector<engine::AudioClip*>& clips, std::optional<size_t> index,
+         bool muted, bool keepWhileMuted)
 {
     if (!source) return;
-    if (n < 0 || size_t(n) >= clips.size()) {
-        engine::Log::Line(std::string("SoundManager: ") + what + " " + std::to_string(n) +
-                          " is not in the list of " + std::to_string(clips.size()));
+    engine::AudioClip* clip = index && *index < clips.size() ? clips[*index] : nullptr;
+    if (muted) {
+        if (keepWhileMuted) source->clip = clip;
         return;
     }
     source->Object().SetActive(false);
-    source->clip = clips[size_t(n)];
+    if (!clip) return;
+    source->clip = clip;
     source->Object().SetActive(true);
+}
+
+// A play by number: one line for a number outside the list, which plays nothing.
+std::optional<size_t> Listed(const std::vector<engine::AudioClip*>& clips, int n, const char* what)
+{
+    if (n >= 0 && size_t(n) < clips.size()) return size_t(n);
+    engine::Log::Line(std::string("SoundManager: ") + what + " " + std::to_string(n) + " is not in the list of " +
+                      std::to_string(clips.size()));
+    return std::nullopt;
 }
 
 } // namespace
@@ -129,25 +142,22 @@ void SoundManager::Update()
 
 void SoundManager::SoundEffectPlay(int soundEffectNumber)
 {
-    PlayOn(soundController.se, soundController.seSource, soundEffectNumber, "effect");
+    std::optional<size_t> n = Listed(soundController.seSource, soundEffectNumber, "effect");
+    if (n) Cue(soundController.se, soundController.seSource, n, option.isSE_Mute, false);
 }
 
 void SoundManager::BackGroundMusicPlay(int bgmNumber)
 {
-    PlayOn(soundController.bgm, soundController.bgmSource, bgmNumber, "music track");
+    std::optional<size_t> n = Listed(soundController.bgmSource, bgmNumber, "music track");
+    if (n) Cue(soundController.bgm, soundController.bgmSource, n, option.isBGM_Mute, true);
 }
 
 void SoundManager::ScriptCue(game::Channel channel, std::optional<size_t> index)
 {
-    const bool music = channel == game::Channel::music;
-    if (music ? option.isBGM_Mute : option.isSE_Mute) return;
-    engine::AudioSource* source = music ? soundController.bgm : soundController.se;
-    const std::vector<engine::AudioClip*>& clips = music ? soundController.bgmSource : soundController.seSource;
-    if (!source) return;
-    source->Object().SetActive(false);
-    if (!index || *index >= clips.size()) return;
-    source->clip = clips[*index];
-    source->Object().SetActive(true);
+    if (channel == game::Channel::music)
+        Cue(soundController.bgm, soundController.bgmSource, index, option.isBGM_Mute, true);
+    else
+        Cue(soundController.se, soundController.seSource, index, option.isSE_Mute, false);
 }
 
 size_t SoundManager::ClipCount(game::Channel channel) const

@@ -5,6 +5,9 @@
 // sources and clip lists directly and honour the two mute flags kept here.
 //
 // All playback works by deactivating and re-activating a source's object (play on enable).
+// Mute holds for every play: a muted channel's object stays off, whoever asks it to play.
+// While the music is muted it still follows what should be playing (the title theme, a story
+// cue, the clear music), so unmuting plays that track from its start.
 // Volumes come back from the store on the first frame (absent key: 0.3; a stored 0 stays 0)
 // and go back to it on a confirmed quit, on window close / SDL_QUIT and when the app is sent
 // to the background. The effects slider drives the effect source's volume as the music
@@ -60,12 +63,13 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // Plays seSource[n] / bgmSource[n] from its start, muted or not. A number outside the
-    // list logs one line and plays nothing.
+    // Plays seSource[n] / bgmSource[n] from its start unless that channel is muted (muted
+    // music takes track n as the one to play on unmuting). A number outside the list logs one
+    // line and plays nothing.
     void SoundEffectPlay(int soundEffectNumber);
     void BackGroundMusicPlay(int bgmNumber);
     // A story line's cue: stops the channel's source, then gives it clip `index` and starts it
-    // (stays stopped for nullopt). A muted channel is left as it is.
+    // (stays stopped for nullopt). Muted, effects ignore it and music only takes the clip.
     void ScriptCue(game::Channel channel, std::optional<size_t> index);
     size_t ClipCount(game::Channel channel) const;
     // true toggles the effects channel, false the music channel.

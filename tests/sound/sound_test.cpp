@@ -160,15 +160,15 @@ TEST(Mute, EffectsMuteClearsTheClipSoUnmutingIsSilent)
     EXPECT_EQ(s.soundController.se->PlayingClip(), nullptr) << "nothing to play until the next effect";
 }
 
-TEST(Mute, PlayingAnEffectWhileMutedPlaysItAndKeepsTheFlag)
+TEST(Mute, PlayingAnEffectWhileMutedPlaysNothingAndKeepsTheFlag)
 {
     Harness game;
     game.Boot(shell::BuildShellScene);
     SoundManager& s = Sound();
     s.Btn_Mute_Icon(true);
     s.SoundEffectPlay(1);
-    EXPECT_TRUE(s.soundController.se->Object().ActiveSelf());
-    EXPECT_EQ(s.soundController.se->PlayingClip()->Name(), "sfx/se01.wav");
+    EXPECT_FALSE(s.soundController.se->Object().ActiveSelf());
+    EXPECT_FALSE(s.soundController.se->IsPlaying());
     EXPECT_TRUE(s.option.isSE_Mute);
 }
 
