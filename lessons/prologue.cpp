@@ -83,7 +83,7 @@ void Prologue::CheckProgress()
     HS_EXPECT(gm, kNoStory);
     auto setBackground = [gm](int index) {
         if (gm->background && size_t(index) < gm->backgroundSprite.size())
-            gm->background->picture = gm->backgroundSprite[size_t(index)];
+            gm->ShowBackground(gm->backgroundSprite[size_t(index)]);
     };
     switch (progress) {
     case Progress::none:

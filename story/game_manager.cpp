@@ -15,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "effects/ruby_text.h"
 #include "game/hub.h"
+#include "story/background_fade.h"
 #include "story/story_ruby.h"
 #include "story/story_script.h"
 
@@ -66,6 +67,14 @@ void GameManager::Update()
     if (progress == Progress::play && isCanTouch) Story_Funtion();
     // The kana buttons come back once the gate opens (a reading has been typed).
     if (isCanTouch && Hub().inPrologue()) Hub().setKanaButtons(true);
+}
+
+void GameManager::ShowBackground(const std::string& picture)
+{
+    if (backgroundFade)
+        backgroundFade->Show(picture);
+    else if (background)
+        background->picture = picture;
 }
 
 void GameManager::ScriptSeparate(std::string textAssetFileName)
@@ -175,7 +184,7 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
 
     if (!backgroundNum.empty() && backgroundNum != "999" && background) {
         if (std::optional<size_t> i = StoryScript::IndexIn(backgroundNum, backgroundSprite.size()))
-            background->picture = backgroundSprite[*i];
+            ShowBackground(backgroundSprite[*i]);
     }
     SetFadeFlag(fadeout.withoutScript, backgroundNum == "999");
 }
@@ -259,7 +268,8 @@ engine::Task GameManager::MoveHiyori(std::string hiyoriPointNum, std::string hib
             engine::Log::Line("MoveHiyori: \"" + point + "\" is not a stage point");
             return;
         }
-        engine::MoveTo(who, hiyoriPoint[*i]->WorldPosition(), moveTime);
+        // Eased at both ends: a character sets off and settles instead of starting at full speed.
+        engine::MoveTo(who, hiyoriPoint[*i]->WorldPosition(), moveTime, engine::Ease::InOutSine);
     };
     move(hiyori_Obj, hiyoriPointNum);
     move(hibiki_Obj, hibikiPointNum);
@@ -329,6 +339,7 @@ void GameManager::ResetForTitle()
 {
     progress = Progress::title;
     chapter = Chapter::zero;
+    if (backgroundFade) backgroundFade->Finish();
     if (hiyori_Obj && !hiyori_Obj->ActiveSelf()) hiyori_Obj->SetActive(true);
     if (animHiyori) animHiyori->SetTrigger("isStart");
     SetFadeFlag(fadeout.withoutScript, false);

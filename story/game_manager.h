@@ -32,6 +32,7 @@ class RectTransform;
 class SceneObject;
 } // namespace engine
 
+class BackgroundFade;
 class MainTitle;
 
 class GameManager : public engine::Component {
@@ -64,6 +65,7 @@ public:
     std::vector<engine::RectTransform*> hiyoriPoint;   // stage points, shared by both
     bool isCanTouch = false;
     engine::Image* background = nullptr;
+    BackgroundFade* backgroundFade = nullptr;          // cross-fades background changes
     std::vector<std::string> backgroundSprite;         // picture names under data/art/
     std::vector<engine::SceneObject*> textPanelObj;    // 0 normal, 1 beside a lesson panel
     std::vector<engine::Label*> scriptText;            // one per panel, same text
@@ -79,6 +81,8 @@ public:
     void Update() override;
     void OnDestroy() override;
 
+    // Sets background->picture at once; the old picture fades out over it when there is a fade.
+    void ShowBackground(const std::string& picture);
     // Loads a script by asset name; presents line 1 when a chapter is played (or in play).
     void ScriptSeparate(std::string textAssetFileName);
     // Presents the line held in scriptData.scriptLine (fields 0 and 3..12).

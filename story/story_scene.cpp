@@ -11,9 +11,11 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
+#include "story/background_fade.h"
 #include "story/fade_overlay.h"
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
+#include "story/stage_entrance.h"
 
 using namespace engine;
 
@@ -50,6 +52,7 @@ SceneObject* AddCharacter(SceneObject* parent, const char* name, const char* rig
     anim = o->AddComponent<Animator>();
     anim->controller = LoadAnimatorController(std::string("rigs/") + rig + ".controller");
     o->AddComponent<RigRenderer>()->rig = rig;
+    o->AddComponent<StageEntrance>()->group = o->AddComponent<CanvasGroup>();
     return o;
 }
 
@@ -126,6 +129,16 @@ void BuildStoryScene(Scene& scene)
     gm->background = AddFill(bg, Color::White());
     for (const char* picture : kBackgrounds) gm->backgroundSprite.push_back(picture);
     gm->background->picture = gm->backgroundSprite[0];
+
+    // The old picture over the new one while a background change cross-fades.
+    SceneObject* fadeObj = root->AddChild("BackgroundFade");
+    fadeObj->Transform().Stretch();
+    gm->backgroundFade = fadeObj->AddComponent<BackgroundFade>();
+    gm->backgroundFade->background = gm->background;
+    gm->backgroundFade->previous = AddFill(fadeObj, Color::White());
+    gm->backgroundFade->group = fadeObj->AddComponent<CanvasGroup>();
+    gm->backgroundFade->group->alpha = 0;
+    gm->backgroundFade->group->blocksRaycasts = false;
 
     SceneObject* points = root->AddChild("StagePoints");
     points->Transform().Stretch();

@@ -1,0 +1,67 @@
+// Scene flow: a background cue cross-fades from the old picture while the story already holds
+// the new one, and a character shown again fades in instead of popping.
+#include "tests/story/story_fixture.h"
+
+#include <cstdlib>
+
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "story/background_fade.h"
+
+namespace {
+
+const std::string kHeader = "code,name,sub,text,hp,ha,bp,ba,bgmOff,bgm,seOff,se,bg\n";
+
+} // namespace
+
+TEST_F(StoryTest, BackgroundCueCrossFadesFromTheOldPicture)
+{
+    Script("t", kHeader + Line("", "a", ",,,,,,,,2") + "\n" + Line("", "b", ",,,,,,,,2") + "\n");
+    Boot();
+    BackgroundFade* fade = gm->backgroundFade;
+    ASSERT_NE(fade, nullptr);
+    const std::string first = gm->background->picture;
+    ASSERT_EQ(first, gm->backgroundSprite[0]);
+    Play("t");
+    EXPECT_EQ(gm->background->picture, gm->backgroundSprite[2]) << "the story holds the new picture at once";
+    EXPECT_EQ(fade->previous->picture, first) << "the old one lies over it";
+    EXPECT_FLOAT_EQ(fade->group->alpha, 1.0f);
+
+    game.RunSeconds(fade->seconds / 2);
+    EXPECT_NEAR(fade->group->alpha, 0.5f, 0.05f) << "half-way, half of each";
+    if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/crossfade_half.png");
+
+    game.RunSeconds(fade->seconds / 2 + 0.05);
+    EXPECT_FALSE(fade->Fading());
+    EXPECT_TRUE(fade->previous->picture.empty()) << "a finished fade draws nothing";
+
+    // The same picture again is no change: nothing fades.
+    Touch();
+    EXPECT_FALSE(fade->Fading());
+}
+
+TEST_F(StoryTest, TitleResetEndsARunningCrossFade)
+{
+    Script("t", kHeader + Line("", "a", ",,,,,,,,3") + "\n");
+    Boot();
+    Play("t");
+    ASSERT_TRUE(gm->backgroundFade->Fading());
+    gm->ResetForTitle();
+    EXPECT_FALSE(gm->backgroundFade->Fading());
+    EXPECT_EQ(gm->background->picture, gm->backgroundSprite[3]);
+}
+
+TEST_F(StoryTest, ACharacterShownAgainFadesIn)
+{
+    Boot();
+    auto* group = gm->hiyori_Obj->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "on stage from the start without a fade";
+    gm->hiyori_Obj->SetActive(false);
+    game.RunFrames(2);
+    gm->hiyori_Obj->SetActive(true);
+    game.RunFrames(1);
+    EXPECT_LT(group->alpha, 0.5f);
+    game.RunSeconds(0.5);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
