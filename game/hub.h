@@ -57,10 +57,11 @@ public:
     static Hub& Of(engine::Scene& scene) { return scene.System<Hub>(); }
 
     // --- sound (SoundManager, OptionManager) ---
-    Link<void(Effect)> playEffect;   // from its start, muted or not
+    // From its start; a muted channel plays nothing (SoundManager::SoundEffectPlay).
+    Link<void(Effect)> playEffect;
     Link<void(Music)> playMusic;
     // A story line's cue on one channel: stops it, then plays clip `index` (none for nullopt).
-    // A muted channel is left alone.
+    // Muted, it plays nothing (SoundManager::ScriptCue).
     Link<void(Channel, std::optional<size_t>)> scriptCue;
     // How many clips a channel's list holds (story lines are checked against it).
     Link<size_t(Channel)> clipCount;
