@@ -17,7 +17,9 @@ void FadeOverlay::Update()
                                              : std::max(target, group->alpha - step);
         GetScene().KeepAwake();
     }
-    group->blocksRaycasts = target > 0;
+    // Blocks from the moment it is told to close, not once the close has begun: a touch in
+    // between must not reach what is under it.
+    group->blocksRaycasts = target > 0 || animator->GetBool("isFadeOutClose");
 }
 
 std::shared_ptr<const engine::AnimatorController> FadeOverlay::Controller()

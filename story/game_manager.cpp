@@ -152,7 +152,8 @@ void GameManager::Story_Funtion()
 {
     const int lines = static_cast<int>(scriptData.scriptString.size());
     int& n = scriptData.scriptLineNum;
-    if (!Hub().optionDialogOpen() && engine::Input::PointerDown()) {
+    // A touch-to-continue wait takes its touch for itself: one touch does one thing.
+    if (!Hub().optionDialogOpen() && !waitingForTouch && engine::Input::FreeTouch()) {
         if (n < lines - 1) {
             ++n;
             scriptData.scriptLine = StoryScript::SplitFields(scriptData.scriptString[n]);
@@ -248,13 +249,24 @@ engine::Task GameManager::WaitClick(float waitTime)
 {
     engine::SceneObject* overlay = fadeout.withoutScript;
     SetFadeFlag(overlay, true);
+    // The hint says what the wait is for; the chapter-start message belongs to the start of a
+    // chapter, not to a pause between two of its scripts.
+    engine::SceneObject* hint = overlay ? overlay->Child(0) : nullptr;
     engine::SceneObject* message = overlay ? overlay->Child(1) : nullptr;
-    if (message) message->SetActive(true);
-    co_await engine::WaitUntil([] { return engine::Input::PointerDown(); });
-    if (message)
-        if (auto* label = message->GetComponentInChildren<engine::Label>()) label->SetText("게임이 곧 시작됩니다");
+    if (hint) hint->SetActive(true);
+    if (message) {
+        if (auto* label = message->GetComponentInChildren<engine::Label>()) label->SetText("");
+        message->SetActive(true);
+    }
+    // Until the overlay has opened again the story holds still; cleared however the task ends.
+    struct Hold {
+        bool& flag;
+        explicit Hold(bool& f) : flag(f) { flag = true; }
+        ~Hold() { flag = false; }
+    } hold(waitingForTouch);
+    co_await engine::WaitUntil([] { return engine::Input::FreeTouch(); });
+    if (hint) hint->SetActive(false);
     co_await engine::WaitSeconds(waitTime);
-    if (overlay && overlay->Child(0)) overlay->Child(0)->SetActive(false);
     SetFadeFlag(overlay, false);
 }
 

@@ -130,6 +130,7 @@ private:
     void RunTitleReset();
     void SetFadeFlag(engine::SceneObject* overlay, bool close);
 
+    bool waitingForTouch = false;   // a WaitClick holds the story until its end
     std::string scriptName;
     std::string scriptPath;   // "data/story/<name>.txt", for log lines
     int handOffRuns = 0;

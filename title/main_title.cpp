@@ -176,7 +176,7 @@ engine::Task MainTitle::GameStartBtn_Support()
     SetShown(message, true);
 
     // The press that chose the chapter was in an earlier frame: this waits for a new one.
-    co_await engine::WaitUntil([] { return engine::Input::PointerDown(); });
+    co_await engine::WaitUntil([] { return engine::Input::FreeTouch(); });
     engine::Label* label = message ? message->GetComponentInChildren<engine::Label>() : nullptr;
     if (label) label->SetText(kChapterStarting);
     co_await engine::WaitSeconds(1.0f);

@@ -4,7 +4,7 @@ namespace engine {
 
 void Input::BeginFrame()
 {
-    pointerDown = pointerUp = escapeDown = false;
+    pointerDown = pointerUp = escapeDown = pointerTaken = false;
     textTyped.clear();
     for (bool& k : editKeys) k = false;
 }

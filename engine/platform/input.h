@@ -13,6 +13,9 @@ class Input {
 public:
     // Primary pointer (touch or left button) went down in this frame.
     static bool PointerDown() { return pointerDown; }
+    // The pointer went down this frame and no control took it: what a story advance or a
+    // touch-to-continue wait listens to, so one touch does one thing.
+    static bool FreeTouch() { return pointerDown && !pointerTaken; }
     // Primary pointer is held (went down this frame or earlier and is not released).
     static bool PointerHeld() { return pointerHeld; }
     // Primary pointer was released in this frame.
@@ -34,6 +37,8 @@ public:
     static void FeedPointerUp(Vec2 pos);
     static void FeedPointerMove(Vec2 pos);
     static void FeedEscape() { escapeDown = true; }
+    // The UI's event system marks this frame's press as taken by a control (or refused by it).
+    static void TakeTouch() { pointerTaken = true; }
     static void FeedText(const std::string& utf8);
     static void FeedComposition(const std::string& utf8) { composition = utf8; }
     static void FeedEditKey(EditKey k) { editKeys[int(k)] = true; }
@@ -46,6 +51,7 @@ public:
 
 private:
     static inline bool pointerDown = false, pointerHeld = false, pointerUp = false, escapeDown = false;
+    static inline bool pointerTaken = false;
     static inline Vec2 pointerPos{};
     static inline std::string textTyped, composition;
     static inline bool editKeys[int(EditKey::Count)] = {};

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/label.h"
+#include "engine/ui/selectable.h"
 
 namespace engine::testing {
 
@@ -133,25 +134,44 @@ bool Harness::AnyLabelContains(std::string_view text) const
 
 bool Harness::Tap(std::string_view path)
 {
-    SceneObject* o = Find(path);
-    if (!o) {
-        lastError = "tap: no object \"" + std::string(path) + "\"";
-        return false;
-    }
-    if (!o->ActiveInHierarchy()) {
-        lastError = "tap: \"" + std::string(path) + "\" is not shown";
-        return false;
-    }
-    Rect r = o->Transform().WorldRect();
-    Vec2 centre{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    Graphic* top = GetScene().System<EventSystem>().RaycastTop(centre);
-    if (!top) {
-        lastError = "tap: nothing to touch at the centre of \"" + std::string(path) + "\"";
-        return false;
-    }
-    if (!IsSelfOrBelow(&top->Object(), o)) {
-        lastError = "tap: \"" + std::string(path) + "\" is covered by \"" + top->Object().Path() + "\"";
-        return false;
+    Vec2 centre;
+    auto reachable = [&] {
+        SceneObject* o = Find(path);
+        if (!o) {
+            lastError = "tap: no object \"" + std::string(path) + "\"";
+            return false;
+        }
+        if (!o->ActiveInHierarchy()) {
+            lastError = "tap: \"" + std::string(path) + "\" is not shown";
+            return false;
+        }
+        Rect r = o->Transform().WorldRect();
+        centre = {r.x + r.w * 0.5f, r.y + r.h * 0.5f};
+        Graphic* top = GetScene().System<EventSystem>().RaycastTop(centre);
+        if (!top) {
+            lastError = "tap: nothing to touch at the centre of \"" + std::string(path) + "\"";
+            return false;
+        }
+        if (!IsSelfOrBelow(&top->Object(), o)) {
+            lastError = "tap: \"" + std::string(path) + "\" is covered by \"" + top->Object().Path() + "\"";
+            return false;
+        }
+        return true;
+    };
+    if (!reachable()) return false;
+    // A player taps what has come into view: wait, as one would, for a control that has just
+    // appeared to settle (Touch() is the impatient finger).
+    EventSystem& events = GetScene().System<EventSystem>();
+    auto settled = [&] {
+        Selectable* s = events.SelectableAt(centre);
+        return !s || events.Settled(*s, centre);
+    };
+    if (!settled()) {
+        if (!RunUntil(settled, 2.0)) {
+            lastError = "tap: \"" + std::string(path) + "\" did not settle within 2 s";
+            return false;
+        }
+        if (!reachable()) return false;
     }
     Touch(centre);
     return true;

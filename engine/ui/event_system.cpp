@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/graphic.h"
 #include "engine/ui/canvas_group.h"
@@ -10,6 +11,11 @@
 namespace engine {
 
 namespace {
+// Half faded in: a player can see it and means to touch it.
+constexpr float kShownAlpha = 0.5f;
+// Frames land on 1/60 s steps; a settle time met to within this counts as met.
+constexpr double kTimeSlack = 1e-6;
+
 bool BlocksRaycasts(const SceneObject& o)
 {
     for (auto& c : o.Components())
@@ -50,11 +56,15 @@ Selectable* EventSystem::SelectableAt(Vec2 p) const
 
 void EventSystem::Register(Selectable* s)
 {
+    // Not seen shown yet: it settles from the end of the frame that showed it.
+    s->shownSince = -1;
     if (std::find(selectables.begin(), selectables.end(), s) == selectables.end()) selectables.push_back(s);
 }
 
 void EventSystem::Unregister(Selectable* s)
 {
+    if (s->shownSince >= 0) NoteVanished(*s);
+    s->shownSince = -1;
     selectables.erase(std::remove(selectables.begin(), selectables.end(), s), selectables.end());
     if (pressed == s) pressed = nullptr;
     if (focused == s) {
@@ -73,6 +83,42 @@ void EventSystem::SetFocus(Selectable* s)
         focused = s;
         s->OnFocus();
     }
+}
+
+void EventSystem::NoteVanished(Selectable& s)
+{
+    vanished.push_back({s.Object().Transform().WorldRect(), Time::Now()});
+}
+
+void EventSystem::WatchShown()
+{
+    const double now = Time::Now();
+    for (Selectable* s : selectables) {
+        const bool shown = s->IsActive() && GroupAlpha(s->Object()) >= kShownAlpha;
+        if (shown && s->shownSince < 0) s->shownSince = now;
+        if (!shown && s->shownSince >= 0) {
+            NoteVanished(*s);
+            s->shownSince = -1;
+        }
+    }
+    vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
+                                  [&](const Vanished& v) { return now - v.at >= settleSeconds - kTimeSlack; }),
+                   vanished.end());
+}
+
+void EventSystem::Step() { WatchShown(); }
+
+bool EventSystem::JustVacated(Vec2 p) const
+{
+    for (const Vanished& v : vanished)
+        if (Time::Now() - v.at < settleSeconds - kTimeSlack && v.area.Contains(p)) return true;
+    return false;
+}
+
+bool EventSystem::Settled(const Selectable& s, Vec2 p) const
+{
+    if (s.shownSince < 0 || Time::Now() - s.shownSince < settleSeconds - kTimeSlack) return false;
+    return !JustVacated(p);
 }
 
 void EventSystem::PreUpdate()
@@ -99,7 +145,9 @@ void EventSystem::PointerDown(Vec2 p)
 {
     Selectable* hit = SelectableAt(p);
     if (focused && focused != hit) SetFocus(nullptr);
-    if (!hit || !hit->IsInteractable()) return;
+    // The touch belongs to the control under it, or to the one that just left that spot.
+    if (hit || JustVacated(p)) Input::TakeTouch();
+    if (!hit || !hit->IsInteractable() || !Settled(*hit, p)) return;
     pressed = hit;
     lastDrag = p;
     hit->pressed = true;

@@ -12,6 +12,13 @@
 // it as drags (sliders); pointer up over the same Selectable clicks it. A press that lands
 // anywhere but the focused field takes focus away; a click on a field that wants focus gives it.
 // A pressed widget that is hidden or made non-interactable is let go without a click.
+//
+// Settling: a control takes a press only once it has been shown (active, its canvas groups at
+// least half opaque) for settleSeconds of game time, and not where another control vanished in
+// the last settleSeconds. So the second tap of a double tap never lands on what the first one
+// opened or uncovered (the next question's answer under the explanation's button, a chapter
+// card fading in under the title's prompt). A press on a control, ready or not, is taken:
+// Input::FreeTouch() stays false, so the story under it does not move on as well.
 #include <vector>
 
 #include "engine/core/math.h"
@@ -26,7 +33,11 @@ class EventSystem : public SceneSystem {
 public:
     explicit EventSystem(Scene& scene);
 
+    // Seconds a control must have been shown before it takes a press.
+    float settleSeconds = 0.25f;
+
     void PreUpdate() override;
+    void Step() override;
     void OnObjectDestroyed(SceneObject& object) override;
 
     // Topmost raycast target under a canvas point, or null.
@@ -39,6 +50,9 @@ public:
     Selectable* Focused() const { return focused; }
     // Gives focus to a selectable (null: nobody); the old one is told first.
     void SetFocus(Selectable* s);
+    // True when a press on s at this point would reach it now: shown long enough, and no
+    // control vanished under the point within settleSeconds (interactable or not is apart).
+    bool Settled(const Selectable& s, Vec2 canvasPoint) const;
 
     // Selectables register while enabled (Selectable::OnEnable / OnDisable do it).
     void Register(Selectable* s);
@@ -47,12 +61,22 @@ public:
 private:
     void PointerDown(Vec2 p);
     void PointerUp(Vec2 p);
+    // Stamps when each control was first seen shown; notes where a shown one went away.
+    void WatchShown();
+    void NoteVanished(Selectable& s);
+    // A shown control left this point within settleSeconds.
+    bool JustVacated(Vec2 p) const;
 
     Scene& scene;
     std::vector<Selectable*> selectables;
     Selectable* pressed = nullptr;
     Selectable* focused = nullptr;
     Vec2 lastDrag{};
+    struct Vanished {
+        Rect area;
+        double at;
+    };
+    std::vector<Vanished> vanished;
 };
 
 } // namespace engine

@@ -68,6 +68,7 @@ private:
     void RestorePicture();
 
     bool pressed = false;
+    double shownSince = -1;   // game time it was first seen shown; -1 while it is not
     bool haveBaseColor = false;
     Color baseColor, shownColor;
     std::string basePicture, shownPicture;

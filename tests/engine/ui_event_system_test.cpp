@@ -174,7 +174,7 @@ TEST(EventSystem, ClickNeedsReleaseOverTheSameButton)
 TEST(EventSystem, DownAndUpInOneFrameClicks)
 {
     Overlap s;
-    s.Frame();
+    s.Frames(15);   // settled
     Input::FeedPointerDown({50, 50});
     Input::FeedPointerUp({50, 50});
     s.Frame();

@@ -8,6 +8,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/graphic.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 
 #include <ostream>
 
@@ -54,11 +55,24 @@ struct UiScene {
     {
         for (int i = 0; i < n; ++i) Frame();
     }
-    void Down(Vec2 p) { Input::FeedPointerDown(p); Frame(); }
+    // Waits first, as a player does, for a control that has just appeared under the point to
+    // settle (DownNow is the impatient finger).
+    void Down(Vec2 p)
+    {
+        auto& events = scene.System<EventSystem>();
+        for (int i = 0; i < 120; ++i) {
+            Selectable* s = events.SelectableAt(p);
+            if (!s || events.Settled(*s, p)) break;
+            Frame();
+        }
+        DownNow(p);
+    }
+    void DownNow(Vec2 p) { Input::FeedPointerDown(p); Frame(); }
     void Move(Vec2 p) { Input::FeedPointerMove(p); Frame(); }
     void Up(Vec2 p) { Input::FeedPointerUp(p); Frame(); }
     // Down and up on separate frames, as a finger does.
     void Tap(Vec2 p) { Down(p); Up(p); }
+    void TapNow(Vec2 p) { DownNow(p); Up(p); }
 
     // A box at a top-left rectangle of its parent (the canvas when null).
     SceneObject* AddBox(const std::string& name, Rect r, SceneObject* parent = nullptr)

@@ -136,7 +136,7 @@ TEST_F(ProloguePlay, FromLaunchThroughChapterOneToTheTitleAndTheReplay)
     TapOk(kChapter1);
     game.RunSeconds(0.5);
     game.Touch();
-    game.RunSeconds(1.2);
+    game.RunSeconds(1.5);   // the curtain opens on the first line
     ASSERT_EQ(p->progress, P::story1);
     EXPECT_EQ(gm->ScriptName(), "001_Prologue");
     EXPECT_FALSE(game.Find("MainTitleManager/MainTitlePanel")->ActiveInHierarchy());

@@ -249,7 +249,7 @@ TEST_F(StoryTest, Code999ReturnsToTheTitleAndTheLinesOwnCuesStillApply)
     Script("t", kHeader999 + Line("", "a") + "\n" + Line("999", "안녕히", ",,,,,,,,2") + "\n" + Line("", "c") + "\n");
     BootGame();
     Play("t");
-    game.RunFrames(3);
+    game.RunSeconds(0.3);   // the title's start area has just left the spot
     Touch();
     EXPECT_EQ(gm->chapter, GameManager::Chapter::zero);
     EXPECT_EQ(gm->progress, GameManager::Progress::title);

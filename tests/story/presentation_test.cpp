@@ -128,24 +128,28 @@ TEST_F(StoryTest, AnimationTriggersFireOnBothCharacters)
     EXPECT_EQ(gm->animHibiki->CurrentState(), "nod");
 }
 
-TEST_F(StoryTest, WaitClickHoldsTheOverlayUntilATouchThenShowsTheMessage)
+TEST_F(StoryTest, WaitClickSaysWhatItWaitsForAndTakesItsTouchForItself)
 {
+    Script("t", kHeader + Line("", "a") + "\n" + Line("", "b") + "\n" + Line("", "c") + "\n");
     Boot();
+    Play("t");
     engine::SceneObject* overlay = gm->fadeout.withoutScript;
     engine::Animator* anim = overlay->GetComponent<engine::Animator>();
-    overlay->Child(0)->SetActive(true);
     gm->StartTask(gm->WaitClick(0.5f));
     EXPECT_TRUE(anim->GetBool("isFadeOutClose"));
-    EXPECT_TRUE(overlay->Child(1)->ActiveSelf());
+    EXPECT_TRUE(overlay->Child(0)->ActiveSelf()) << "the touch hint is shown while it waits";
     game.RunFrames(30);
+    ASSERT_TRUE(gm->isCanTouch) << "line 1 typed";
     EXPECT_TRUE(anim->GetBool("isFadeOutClose")) << "still waiting for a touch";
-    game.PointerDown({960, 540});
-    EXPECT_EQ(overlay->Child(1)->GetComponent<engine::Label>()->Text(), "게임이 곧 시작됩니다");
-    game.PointerUp({960, 540});
+    Touch();
+    EXPECT_EQ(gm->scriptData.scriptLineNum, 1) << "the touch that ends the wait does not also advance";
+    EXPECT_FALSE(overlay->Child(0)->ActiveSelf()) << "the hint goes with the touch";
+    EXPECT_EQ(overlay->Child(1)->GetComponent<engine::Label>()->Text(), "")
+        << "no chapter-start message between two scripts";
     game.RunSeconds(0.5);
     EXPECT_FALSE(anim->GetBool("isFadeOutClose"));
-    EXPECT_FALSE(overlay->Child(0)->ActiveSelf());
-    EXPECT_TRUE(overlay->Child(1)->ActiveSelf()) << "the message stays shown";
+    Touch();
+    EXPECT_EQ(gm->scriptData.scriptLineNum, 2) << "the next touch is the story's";
 }
 
 TEST_F(StoryTest, SceneListsMatchTheLinter)

@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "story/game_manager.h"
 #include "story/story_scene.h"
+#include "title/main_title.h"
 #include "tests/engine/temp_dir.h"
 
 class StoryTest : public ::testing::Test {
@@ -64,6 +65,9 @@ protected:
     {
         gm->chapter = GameManager::Chapter::one;
         gm->progress = GameManager::Progress::play;
+        // A chapter takes the title panel (and its start area) off the screen.
+        if (gm->mainTitle && gm->mainTitle->mainTitleController.mainTitlePanel)
+            gm->mainTitle->mainTitleController.mainTitlePanel->SetActive(false);
         gm->ScriptSeparate(name);
     }
     std::string Shown(int panel = 0) const { return gm->scriptText[panel]->DisplayedText(); }

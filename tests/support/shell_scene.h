@@ -9,10 +9,13 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/scene.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/hub.h"
 #include "lessons/prologue.h"
 #include "sound/sound_scene.h"
+#include "story/fade_overlay.h"
 #include "story/game_manager.h"
 #include "title/main_title.h"
 #include "title/title_scene.h"
@@ -52,11 +55,6 @@ inline void BuildShellScene(engine::Scene& scene)
     gm->animHiyori->controller = engine::LoadAnimatorController("rigs/hiyori.controller");
     for (int i = 0; i < 2; ++i) gm->textPanelObj.push_back(story->AddChild("TextPanel" + std::to_string(i)));
 
-    engine::SceneObject* full = story->AddChild("FadeFullScreen");
-    full->Transform().Stretch();
-    AddFadeAnimator(full);
-    AddLabelChild(full, "Message")->SetActive(false);
-    gm->fadeout.fullScreen = full;
     engine::SceneObject* without = story->AddChild("FadeWithoutScript");
     without->Transform().Stretch();
     AddFadeAnimator(without);
@@ -66,6 +64,16 @@ inline void BuildShellScene(engine::Scene& scene)
 
     BuildEffectsScene(scene);   // the bubble's readings clone "pf_ruby"
     BuildTitleScene(scene);
+    // As in the game: the start curtain covers the title (and takes its touch) while closed.
+    engine::SceneObject* full = scene.CreateObject("FadeFullScreen");
+    full->Transform().Stretch();
+    full->AddComponent<engine::Image>()->color = engine::Color::Clear();
+    auto* fade = full->AddComponent<FadeOverlay>();
+    fade->animator = AddFadeAnimator(full);
+    fade->group = full->AddComponent<engine::CanvasGroup>();
+    fade->group->alpha = 0;
+    AddLabelChild(full, "Message")->SetActive(false);
+    gm->fadeout.fullScreen = full;
     BuildSoundScene(scene);
     ArrangeTitleLayers(scene);
     // The story engine finds the title in its Awake; set here too so the order cannot matter.

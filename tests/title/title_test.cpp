@@ -211,6 +211,7 @@ TEST(ChapterStart, AfterAReturnTheSelectShowsAtOnce)
     ASSERT_TRUE(game.Tap(kStart)) << game.LastError();
     game.RunSeconds(1.1);
     ASSERT_TRUE(game.Tap(kChapter1)) << game.LastError();
+    game.RunSeconds(0.5);   // the curtain closes
     game.Touch();
     game.RunSeconds(1.1);
     Title(game).First_Script();   // back to the title: the select's opacity stays 1
@@ -225,6 +226,7 @@ TEST(ChapterStart, AChapterWithoutItsStoryGoesBackToTheTitleWithALogLine)
     Harness game;
     game.Boot(shell::BuildShellScene);
     Title(game).Btn_ChapterThreeStart();
+    game.RunSeconds(0.5);   // the curtain closes
     game.Touch();
     game.RunSeconds(1.1);
     EXPECT_TRUE(game.Logs().Contains("chapter 3 has no story yet"));
