@@ -86,7 +86,7 @@ protected:
         TapOk(kChapter2);
         game.RunSeconds(0.5);
         game.Touch();
-        game.RunSeconds(1.2);
+        game.RunSeconds(1.5);   // the curtain opens on the first line
     }
 
     std::string CellPath(CrosswordCell c) const
