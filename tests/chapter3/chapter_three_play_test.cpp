@@ -71,7 +71,7 @@ protected:
         TapOk(kChapter3);
         game.RunSeconds(0.5);
         game.Touch();
-        game.RunSeconds(1.2);
+        game.RunSeconds(1.5);   // the curtain opens on the first line
     }
     // Jumps to the last line of the script on screen; the next touch ends it.
     void ToLastLine()
