@@ -90,7 +90,8 @@ void JoinQuiz(game::Hub& hub, engine::Scene& scene)
     hub.listKanaButtons.Wire([](std::vector<engine::SceneObject*> buttons) {
         QuizManager* q = QuizManager::ins;
         HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
-        q->quiz.alphabetBtn.insert(q->quiz.alphabetBtn.end(), buttons.begin(), buttons.end());
+        // The same set every tap: one list, not one more copy of it per tap.
+        q->quiz.alphabetBtn = std::move(buttons);
     });
     hub.openChapterOneQuiz.Wire([] {
         QuizManager* q = QuizManager::ins;

@@ -23,7 +23,7 @@ void Btn_Alphabet::Btn_HiraganaClick()
     Prologue* p = Prologue::ins;
     HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildLessonsScene");
     HS_EXPECT(p, "no Prologue: the kana cells are cloned by the lessons scene's Prologue");
-    if (!gm->isCanTouch) return;
+    if (!gm->isCanTouch || !p->InLesson()) return;
 
     // The quiz keeps the list; the typing below locks them until the reading is shown.
     game::Hub::Of(GetScene()).listKanaButtons(GetScene().FindWithTag("AlphabetBtn", true));
@@ -51,6 +51,5 @@ void Btn_Alphabet::ScriptString(std::string name, int32_t _answerNum)
     const std::string reading =
         _answerNum >= 0 && size_t(_answerNum) < readings.size() ? readings[size_t(_answerNum)] : std::string();
     _temp = std::string(kPrompt) + KanaReadingLine(name, reading, p->aiueo.publicNotice[0], p->aiueo.publicNotice[1]);
-    StopAllTasks();
-    StartTask(gm->TypeSentence(_temp));
+    gm->TypeLine(*this, _temp);
 }

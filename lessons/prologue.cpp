@@ -59,6 +59,16 @@ void Prologue::ResetForTitle()
 {
     progress = Progress::none;
     hasNextEpisode = false;
+    // No lesson panel stays over the title, and nothing started here (row reveals, moves, a
+    // touch-to-continue wait) runs on into it.
+    SetShown(FifthyUmObj, false);
+    SetShown(aiueo.FifthUm_MainObj, false);
+    StopAllTasks();
+}
+
+bool Prologue::InLesson() const
+{
+    return progress == Progress::study1 || (progress == Progress::study2 && !hasNextEpisode);
 }
 
 void Prologue::ScriptEnded()
@@ -136,6 +146,7 @@ void Prologue::CheckProgress_Supporter(bool mainTitlePanel, bool mainTitleBackgr
 
 void Prologue::Btn_50umNextFlow()
 {
+    if (progress != Progress::study1) return;
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
     gm->ScriptSeparate("002_Prologue_Study");
@@ -147,6 +158,7 @@ void Prologue::Btn_50umNextFlow()
 
 void Prologue::Btn_5AlphabetNextFlow()
 {
+    if (progress != Progress::study2 || hasNextEpisode) return;
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
     gm->ScriptSeparate("003_Prologue_Quiz");
@@ -159,6 +171,7 @@ void Prologue::Btn_5AlphabetNextFlow()
 
 void Prologue::Btn_Alphabet_5NextPrevious(bool Previous)
 {
+    if (progress != Progress::study2 || hasNextEpisode) return;
     const int32_t f = fifthUm - fifthUm % 5;
     fifthUm = f;
     if (Previous)

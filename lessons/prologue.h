@@ -90,6 +90,8 @@ public:
 
     // The prologue's part of the title reset: no phase, no episode pending.
     void ResetForTitle();
+    // A lesson is on screen (study1, or study2 before its next button): its buttons act only then.
+    bool InLesson() const;
     // A chapter-one story script reached its end: on to the lesson or quiz that follows.
     void ScriptEnded();
     // Shows what the current phase needs; a value outside the enumeration does nothing.

@@ -171,7 +171,7 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
                               std::string backgroundNum)
 {
     StopAllTasks();
-    StartTask(TypeSentence(serifu));
+    TypeLine(*this, serifu);
     if (!hiyoriPoint.empty() || !hibikiPoint.empty()) StartTask(MoveHiyori(hiyoriPoint, hibikiPoint, 1.0f));
     if (!hiyoriAnim.empty() && animHiyori) animHiyori->SetTrigger(hiyoriAnim);
     if (!hibikiAnim.empty() && animHibiki) animHibiki->SetTrigger(hibikiAnim);
@@ -188,6 +188,12 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
             ShowBackground(backgroundSprite[*i]);
     }
     SetFadeFlag(fadeout.withoutScript, backgroundNum == "999");
+}
+
+void GameManager::TypeLine(engine::Component& on, std::string sentence)
+{
+    typing.Stop();
+    typing = on.StartTask(TypeSentence(std::move(sentence)));
 }
 
 engine::Task GameManager::TypeSentence(std::string sentence)
@@ -349,6 +355,9 @@ void GameManager::BackTitle()
 
 void GameManager::ResetForTitle()
 {
+    // A reading still typing from a lesson stops with it; a touch-to-continue wait is over.
+    StopTyping();
+    waitingForTouch = false;
     progress = Progress::title;
     chapter = Chapter::zero;
     if (backgroundFade) backgroundFade->Finish();

@@ -96,6 +96,10 @@ public:
                      std::string backgroundNum);
     // Typing task: one character a frame; the caller starts it on the component it chooses.
     engine::Task TypeSentence(std::string sentence);
+    // The story labels' one typewriter: types the sentence as a task on `on`, stopping the line
+    // still being typed first, whoever started it.
+    void TypeLine(engine::Component& on, std::string sentence);
+    void StopTyping() { typing.Stop(); }
     // Touch-to-continue task on the withoutScript overlay.
     engine::Task WaitClick(float waitTime);
     // Move task: empty point text keeps that character; moveTime in seconds of game time.
@@ -130,7 +134,8 @@ private:
     void RunTitleReset();
     void SetFadeFlag(engine::SceneObject* overlay, bool close);
 
-    bool waitingForTouch = false;   // a WaitClick holds the story until its end
+    bool waitingForTouch = false;
+    engine::TaskHandle typing;      // the line being typed (TypeLine)   // a WaitClick holds the story until its end
     std::string scriptName;
     std::string scriptPath;   // "data/story/<name>.txt", for log lines
     int handOffRuns = 0;
