@@ -74,6 +74,9 @@ engine::Task QuizReplay::QuizReplay_Support()
         HS_EXPECT_CO(p, "no Prologue: BuildLessonsScene must run before BuildQuizScene");
         p->progress = Prologue::Progress::quiz;
         gm->chapter = GameManager::Chapter::one;
+        // As the chapter's quiz stands: Hiyori beside the quiz window over the narrow panel,
+        // where the celebration's line is written.
+        StartTask(gm->MoveHiyori("0", "", 0.5f));
         q->Quiz_RandomScript(true, false, 0);
     } else if (select == "ChapterTwoPanel") {
         q->condition = QuizManager::Condition::crossword;

@@ -255,6 +255,11 @@ void MainTitle::OpenQuizReplay(std::string entry)
     c.quizReplaySelectString = entry;
     SetShown(c.projectNoticeText, false);
     SetShown(c.startBtn, false);
+    // The replay plays in its own room: no title picture, bubble or title buttons over it,
+    // and no greetings going on behind it (the title reset brings them back).
+    SetShown(c.mainTitlePanel, false);
+    SetShown(c.mainTitleBackground, false);
+    talk.Stop();
     // Off screen but still shown, so the entries keep running each frame.
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {-1500, 0};
 }

@@ -87,6 +87,16 @@ PlayResult RunPlayText(Harness& game, const std::string& name, const std::string
             if (arg.empty()) return fail("until needs a text");
             if (!game.RunUntil([&] { return game.AnyLabelContains(arg); }, kUntilTimeout))
                 return fail("no shown label contains \"" + arg + "\" after 60 s");
+        } else if (cmd == "shown" || cmd == "hidden") {
+            // What a player must (not) see now: a state a play file pins down.
+            if (arg.empty()) return fail(cmd + " needs a scene path");
+            SceneObject* o = game.Find(arg);
+            if (!o) return fail("no object \"" + arg + "\"");
+            if (o->ActiveInHierarchy() != (cmd == "shown"))
+                return fail("\"" + arg + "\" is " + (cmd == "shown" ? "hidden" : "shown"));
+        } else if (cmd == "unseen") {
+            if (arg.empty()) return fail("unseen needs a text");
+            if (game.AnyLabelContains(arg)) return fail("a shown label contains \"" + arg + "\"");
         } else if (cmd == "shot") {
             if (!SafeName(arg)) return fail("shot needs a plain file name, got \"" + arg + "\"");
             std::error_code ec;
