@@ -190,6 +190,7 @@ TEST_P(RowNavigation, SnapsToARowThenRevealsIt)
 {
     const NavCase& c = GetParam();
     Game g;
+    g.p->progress = Prologue::Progress::study2;   // the row buttons act only in lesson two
     g.p->aiueo.FifthUm_MainObj->SetActive(true);
     g.p->SetFifthUm(c.before);
     g.p->Btn_Alphabet_5NextPrevious(c.previous);
