@@ -208,6 +208,7 @@ void QuizManager::ExplainWindow(bool correct)
         if (picture && which < quiz.resultSprites.size()) picture->picture = quiz.resultSprites[which];
     }
     PlaySe(*this, correct ? game::Effect::right : game::Effect::wrong);
+    if (GameManager* gm = GameManager::ins) gm->ReactToAnswer(correct);
     SetShown(quiz.explain_Obj, true);
 }
 

@@ -77,6 +77,19 @@ void GameManager::ShowBackground(const std::string& picture)
         background->picture = picture;
 }
 
+void GameManager::ReactToAnswer(bool right)
+{
+    const char* trigger = right ? "happy" : "comfort";
+    // On stage: shown and with the feet inside the screen (point 8 is off stage).
+    auto onStage = [](engine::SceneObject* o) {
+        if (!o || !o->ActiveInHierarchy()) return false;
+        const float x = o->Transform().WorldPosition().x;
+        return x > 0 && x < 1920;
+    };
+    if (onStage(hiyori_Obj) && animHiyori) animHiyori->SetTrigger(trigger);
+    if (onStage(hibiki_Obj) && animHibiki) animHibiki->SetTrigger(trigger);
+}
+
 void GameManager::ScriptSeparate(std::string textAssetFileName)
 {
     scriptData.scriptLineNum = 1;

@@ -83,6 +83,9 @@ public:
 
     // Sets background->picture at once; the old picture fades out over it when there is a fade.
     void ShowBackground(const std::string& picture);
+    // A quiz's verdict acted out by whoever stands on stage: "happy" for a right answer,
+    // "comfort" for a wrong one. Only the characters' clips change.
+    void ReactToAnswer(bool right);
     // Loads a script by asset name; presents line 1 when a chapter is played (or in play).
     void ScriptSeparate(std::string textAssetFileName);
     // Presents the line held in scriptData.scriptLine (fields 0 and 3..12).

@@ -1,10 +1,12 @@
 // Chapter one's question generation and the answer check, on the real quiz window.
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "chapter3/chapter_three.h"
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/dropdown.h"
@@ -382,4 +384,34 @@ TEST_F(QuizGame, SentenceQuizComparesBothDropDownCaptions)
     EXPECT_EQ(Q().quiz.correctCount[2], 1);
     EXPECT_EQ(engine::Prefs::GetInt("ChapterThreeQuiz"), 1);
     c3->condition = ChapterThree::Condition::none;
+}
+
+// The verdict is acted out by the characters on stage and by nobody off it; the quiz's own
+// window and counts are those of the table above.
+TEST_F(QuizGame, CharactersOnStageReactToTheVerdict)
+{
+    struct Case {
+        bool correct;
+        const char* state;
+    };
+    for (Case c : {Case{true, "happy"}, Case{false, "comfort"}}) {
+        G().hiyori_Obj->SetActive(true);
+        G().hiyori_Obj->Transform().SetWorldPosition({230, 1040});   // beside the quiz window
+        G().hibiki_Obj->Transform().SetWorldPosition({2300, 1040});   // off stage right
+        G().animHiyori->SetTrigger("idle");
+        G().animHibiki->SetTrigger("idle");
+        game.RunFrames(2);
+        const std::string hibikiBefore = G().animHibiki->CurrentState();
+        Q().condition = QuizManager::Condition::hiragana;
+        Q().ExplainWindow(c.correct);
+        game.RunFrames(2);
+        EXPECT_EQ(G().animHiyori->CurrentState(), c.state);
+        EXPECT_EQ(G().animHibiki->CurrentState(), hibikiBefore) << "off stage, no reaction";
+        EXPECT_EQ(ResultPicture(), c.correct ? "ui/right_o.svg" : "ui/wrong_x.svg");
+        game.RunSeconds(0.6);
+        if (const char* dir = std::getenv("HOMESTAY_SHOTS"))
+            game.Screenshot(std::string(dir) + (c.correct ? "/react_right.png" : "/react_wrong.png"));
+        game.RunSeconds(1.6);
+        EXPECT_NE(G().animHiyori->CurrentState(), c.state) << "a one-shot: back to standing";
+    }
 }
