@@ -2,7 +2,7 @@
 # machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots package clean
+.PHONY: play test deps dev release bench shots package clean store-kill
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,10 @@ play: release
 test: dev
 	@echo "make: running every test"
 	ctest --preset dev -j $(JOBS)
+
+# The store's writer killed at 1000 points spread over one write (CI runs a few).
+store-kill: dev
+	HOMESTAY_STORE_KILL_POINTS=1000 ./build/dev/tests/test_engine --gtest_filter='PrefsCrash.*'
 
 bench: release
 	bash bench/run.sh

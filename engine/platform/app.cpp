@@ -165,6 +165,7 @@ void App::PollEvents()
             break;
         case SDL_APP_WILLENTERBACKGROUND:
             Application::Notify(Lifecycle::Background);
+            Prefs::Flush();   // the system may stop a backgrounded app without another word
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             Application::Notify(Lifecycle::Foreground);

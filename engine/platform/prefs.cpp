@@ -206,10 +206,18 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+void Step()
+{
+    if (PrefStore::writeStepHook) PrefStore::writeStepHook();
+}
+
 bool WriteAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        // Under crash injection one byte a call, so a kill can land after any byte.
+        size_t chunk = PrefStore::writeStepHook ? 1 : bytes.size();
+        Step();
+        ssize_t n = ::write(fd, bytes.data(), chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -219,22 +227,25 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Reads the whole file; false (with errno) when it cannot be read as a regular file.
-bool ReadFile(const std::string& path, std::string& out, std::string& why)
+enum class ReadOutcome { Read, NotAFile, Failed };
+
+// Reads the whole file. Something other than a regular file in its place is damage the store
+// repairs; a file it cannot read (permission, I/O error) is Failed and must be left alone.
+ReadOutcome ReadFile(const std::string& path, std::string& out, std::string& why)
 {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         why = std::strerror(errno);
-        return false;
+        return ReadOutcome::Failed;
     }
     if (!S_ISREG(st.st_mode)) {
         why = S_ISDIR(st.st_mode) ? "a folder, not a file" : "not a regular file";
-        return false;
+        return ReadOutcome::NotAFile;
     }
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
-        return false;
+        return ReadOutcome::Failed;
     }
     out.clear();
     char buf[16384];
@@ -244,13 +255,13 @@ bool ReadFile(const std::string& path, std::string& out, std::string& why)
         if (n < 0) {
             why = std::strerror(errno);
             ::close(fd);
-            return false;
+            return ReadOutcome::Failed;
         }
         if (n == 0) break;
         out.append(buf, size_t(n));
     }
     ::close(fd);
-    return true;
+    return ReadOutcome::Read;
 }
 
 } // namespace
@@ -361,12 +372,21 @@ void PrefStore::Load()
     ::unlink(tmp.c_str());
 
     if (!Exists(path)) {
-        Write();
+        WriteText(Serialize(values));
         return;
     }
     std::string bytes, why;
     ParseResult parsed;
-    if (ReadFile(path, bytes, why)) {
+    ReadOutcome outcome = ReadFile(path, bytes, why);
+    if (outcome == ReadOutcome::Failed) {
+        // Not damage: the player's progress is still in there. Touching the file now could
+        // only lose it, so this session runs on defaults and never writes.
+        fileUsable = false;
+        Log::Line(path + ": cannot read preferences (" + why +
+                  "); running on defaults, the file is left as it is and nothing is saved");
+        return;
+    }
+    if (outcome == ReadOutcome::Read) {
         parsed = Parse(bytes);
         if (parsed.firstBadLine == 0) {
             values = std::move(parsed.values);
@@ -396,24 +416,75 @@ void PrefStore::Load()
     else
         line += "; could not move the damaged file aside (" + std::string(std::strerror(errno)) + ")";
     Log::Line(line);
-    Write();
+    WriteText(Serialize(values));
 }
 
-bool PrefStore::Write()
+PrefStore::~PrefStore()
+{
+    if (!writer.joinable()) return;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    changed.notify_all();
+    writer.join();   // the writer drains what is queued before it stops
+}
+
+void PrefStore::Queue()
+{
+    if (path.empty() || !fileUsable) return;
+    std::string text = Serialize(values);   // a few microseconds for the game's few dozen keys
+    {
+        std::lock_guard lock(mutex);
+        pendingText = std::move(text);
+        ++queued;
+    }
+    if (!writer.joinable()) writer = std::thread([this] { WriterLoop(); });
+    changed.notify_all();
+}
+
+void PrefStore::WriterLoop()
+{
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [this] { return queued != written || stopping; });
+        if (queued == written) return;   // stopping, nothing left
+        // Only the newest text is written: changes queued meanwhile are coalesced into it.
+        std::string text = std::move(pendingText);
+        uint64_t generation = queued;
+        lock.unlock();
+        bool ok = WriteText(text);
+        lock.lock();
+        written = generation;
+        lastWriteOk = ok;
+        changed.notify_all();
+    }
+}
+
+bool PrefStore::Flush()
+{
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return queued == written; });
+    return lastWriteOk && fileUsable;
+}
+
+bool PrefStore::WriteText(const std::string& text)
 {
     if (path.empty()) return true;
-    std::string text = Serialize(values);
     std::string tmp = path + ".tmp";
     const char* step = nullptr;
+    Step();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         step = "create temp file";
     } else {
         if (!WriteAll(fd, text)) step = "write";
-        else if (::fsync(fd) != 0) step = "fsync";
+        else if (Step(), ::fsync(fd) != 0) step = "fsync";
         int savedErrno = errno;
+        Step();
         if (::close(fd) != 0 && !step) step = "close";
         else errno = savedErrno;
+        if (!step) Step();
         if (!step && std::rename(tmp.c_str(), path.c_str()) != 0) step = "rename";
     }
     if (step) {
@@ -427,11 +498,13 @@ bool PrefStore::Write()
         return false;
     }
     // The rename is durable only once the folder entry is on disk too.
+    Step();
     int dirFd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    Step();
     lastWriteFailed = false;
     return true;
 }
@@ -469,7 +542,7 @@ void PrefStore::Set(std::string_view key, Value value)
         values.emplace(std::string(key), std::move(value));
     else
         it->second = std::move(value);
-    Write();
+    Queue();
 }
 
 void PrefStore::SetInt(std::string_view key, int value) { Set(key, value); }
@@ -481,7 +554,7 @@ void PrefStore::DeleteKey(std::string_view key)
     auto it = values.find(key);
     if (it == values.end()) return;
     values.erase(it);
-    Write();
+    Queue();
 }
 
 void Prefs::Open(std::string path) { store = std::make_unique<PrefStore>(std::move(path)); }

@@ -1,7 +1,9 @@
 #pragma once
 // The game's persistent key-value store: ints, floats and strings under string keys, kept in one
-// text file that is rewritten atomically on every change (temp file, fsync, rename, fsync of the
-// folder), so a crash or power cut leaves either the old file or the new one.
+// text file that is rewritten atomically after every change (temp file, fsync, rename, fsync of
+// the folder), so a crash or power cut leaves either the old file or the new one. The rewrite runs
+// on the store's own writer thread: a setter only queues the new text, changes made while a write
+// is under way are coalesced into the next one, and Flush() (also run on close) waits for the disk.
 //
 // File layout (UTF-8 text, one record a line):
 //   homestay-prefs 1
@@ -15,13 +17,19 @@
 // never stops the game: every record that still checks is kept, the damaged file is moved aside
 // to `<path>.damaged-<n>` (never over an older one), one log line names the file, the first bad
 // line and how many records were kept, and a clean file is written with what was kept.
+// A file that exists but cannot be read (permission, I/O error) is not damage: it is left exactly
+// as it is, one log line names it, and the store runs on defaults in memory for this session.
 //
 // PrefStore is owned by whoever opens it (the Prefs facade below for the game, tests for
 // themselves) and is used from the main thread only.
+#include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 namespace engine {
@@ -45,6 +53,7 @@ public:
     // Opens the file at `path`, repairing it if damaged, or creates it. An empty path gives a
     // store that lives in memory only (used when the platform has no place for files).
     explicit PrefStore(std::string path);
+    ~PrefStore();   // flushes
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
 
@@ -54,23 +63,44 @@ public:
     std::string GetString(std::string_view key) const;
     bool HasKey(std::string_view key) const;
 
-    // Each setter stores the value and rewrites the file before returning. If the file cannot
-    // be written the value is still kept in memory and one log line names the file.
+    // Each setter stores the value and queues a rewrite of the file; it never waits on the disk.
+    // If the file cannot be written the value is still kept in memory and one log line names
+    // the file.
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     void DeleteKey(std::string_view key);
 
+    // Waits until every change made so far is on disk (or its write failed); true when the
+    // file holds them. Run before the app may be stopped without warning (background, quit).
+    bool Flush();
+
     const std::string& Path() const { return path; }
+
+    // Crash injection (tests only): called before every step of a file write (create, each
+    // byte, fsync, close, rename, folder fsync); while set, bytes are written one at a time.
+    static inline void (*writeStepHook)() = nullptr;
 
 private:
     void Set(std::string_view key, Value value);
     void Load();
-    bool Write();
+    void Queue();
+    void WriterLoop();
+    bool WriteText(const std::string& text);
 
     std::string path;
-    std::map<std::string, Value, std::less<>> values;
-    bool lastWriteFailed = false;
+    std::map<std::string, Value, std::less<>> values;   // main thread only
+    bool fileUsable = true;                             // false after a read error: never written
+
+    // Shared with the writer thread.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::string pendingText;
+    uint64_t queued = 0, written = 0;
+    bool lastWriteOk = true;
+    bool stopping = false;
+    bool lastWriteFailed = false;   // writer thread only (and Load, before it starts)
+    std::thread writer;
 };
 
 // The store game code uses, the way a Unity game uses PlayerPrefs. Store() opens the default
@@ -82,6 +112,7 @@ public:
     // platform gives no pref path.
     static void OpenDefault();
     static PrefStore& Store();
+    static void Flush() { if (store) store->Flush(); }
     static void Close();
 
     static int GetInt(std::string_view key) { return Store().GetInt(key); }

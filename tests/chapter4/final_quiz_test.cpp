@@ -124,6 +124,7 @@ TEST(FinalAnswers, NastyAnswersComeBackExactlyAfterARestart)
         }
         // Every answer also straight into the store, as typed, under keys of its own.
         for (size_t i = 0; i < nasty.size(); ++i) engine::Prefs::SetString("raw" + std::to_string(i), nasty[i]);
+        engine::Prefs::Flush();   // the store writes in the background
         std::filesystem::copy_file(engine::Prefs::Store().Path(), saved, std::filesystem::copy_options::overwrite_existing);
     }
     engine::testing::Harness second;

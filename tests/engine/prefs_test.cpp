@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -342,6 +344,7 @@ TEST(Prefs, WriteFailureLogsOnceAndKeepsValuesInMemory)
     PrefStore store(path);
     store.SetInt("ChapterOneQuiz", 3);
     store.SetFloat("bgmVolume", 0.25f);
+    EXPECT_FALSE(store.Flush());
     EXPECT_EQ(store.GetInt("ChapterOneQuiz"), 3);
     EXPECT_EQ(store.GetFloat("bgmVolume"), 0.25f);
     ASSERT_EQ(log.Lines().size(), 1u);
@@ -350,6 +353,7 @@ TEST(Prefs, WriteFailureLogsOnceAndKeepsValuesInMemory)
     // Once the folder exists the next change saves everything held in memory.
     fs::create_directory(dir.File("no-such-folder"));
     store.SetString("finalAnswer0", "はい");
+    EXPECT_TRUE(store.Flush());
     PrefStore again(path);
     EXPECT_EQ(again.GetInt("ChapterOneQuiz"), 3);
     EXPECT_EQ(again.GetString("finalAnswer0"), "はい");
@@ -424,6 +428,197 @@ TEST(PrefsCrash, KilledWriterLeavesOldOrNewValueNeverGarbage)
         EXPECT_FALSE(fs::exists(path + ".tmp"));
         last = k;
     }
+}
+
+// ---- a file that cannot be read ----------------------------------------------------------
+
+struct ReadErrorCase {
+    const char* name;
+    bool (*make)(const std::string& path);   // false: this machine cannot show the fault
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsReadError : public ::testing::TestWithParam<ReadErrorCase> {};
+
+// The player's progress is in the file: an unreadable file is left exactly as it is (never set
+// aside, never overwritten, not even by later changes) and the game runs on defaults.
+TEST_P(PrefsReadError, KeepsTheFileUntouchedAndRunsOnDefaults)
+{
+    TempDir dir;
+    std::string path = dir.File("prefs.txt");
+    if (!GetParam().make(path)) GTEST_SKIP() << "cannot make this fault here";
+    auto before = fs::symlink_status(path).type();
+    Log::Capture log;
+    {
+        PrefStore store(path);
+        EXPECT_FALSE(store.HasKey("a"));
+        store.SetInt("ChapterOneQuiz", 5);
+        EXPECT_EQ(store.GetInt("ChapterOneQuiz"), 5);   // still works in memory
+        EXPECT_FALSE(store.Flush());
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(path + ": cannot read preferences (", 0), 0u) << log.Lines()[0];
+    EXPECT_EQ(fs::symlink_status(path).type(), before);
+    EXPECT_FALSE(fs::exists(path + ".damaged-1"));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    if (before == fs::file_type::regular) {
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(path), SampleText());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsReadError, ::testing::Values(
+    // Reading a process's own memory at offset 0 fails with an I/O error on Linux.
+    ReadErrorCase{"IoError", [](const std::string& path) {
+        std::error_code ec;
+        fs::create_symlink("/proc/self/mem", path, ec);
+        return !ec;
+    }},
+    ReadErrorCase{"NoPermission", [](const std::string& path) {
+        if (geteuid() == 0) return false;   // root reads anything
+        WriteFile(path, SampleText());
+        fs::permissions(path, fs::perms::none);
+        return true;
+    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- writes off the main thread ----------------------------------------------------------
+
+TEST(PrefsWrites, ManyQuickChangesAllReachTheFileByFlushAndByClose)
+{
+    TempDir dir;
+    std::string path = dir.File("prefs.txt");
+    {
+        PrefStore store(path);
+        for (int i = 0; i < 500; ++i) {
+            store.SetInt("k", i);
+            store.SetString("s" + std::to_string(i % 7), StringFor(i));
+        }
+        store.DeleteKey("s0");
+        ASSERT_TRUE(store.Flush());
+        PrefStore::ParseResult onDisk = PrefStore::Parse(ReadFile(path));
+        EXPECT_EQ(onDisk.firstBadLine, 0);
+        EXPECT_EQ(std::get<int>(onDisk.values.at("k")), 499);
+        EXPECT_EQ(onDisk.values.count("s0"), 0u);
+        store.SetInt("k", 1000);   // queued, and the store closes at once
+    }
+    PrefStore again(path);
+    EXPECT_EQ(again.GetInt("k"), 1000);
+    EXPECT_EQ(again.GetString("s6"), StringFor(496));
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+// A full disk: the failed write leaves the old file whole, and the next write saves everything.
+TEST(PrefsWrites, DiskFullLeavesTheOldFileWhole)
+{
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    TempDir dir;
+    std::string path = dir.File("prefs.txt");
+    WriteFile(path, SampleText());
+    Log::Capture log;
+    PrefStore store(path);
+    // The temp file the write creates lands on a device that is always full.
+    fs::create_symlink("/dev/full", path + ".tmp");
+    store.SetString("c", std::string(5000, 'x'));
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(ReadFile(path), SampleText());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("cannot save preferences (write: "), std::string::npos) << log.Lines()[0];
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+
+    store.SetInt("a", 7);
+    EXPECT_TRUE(store.Flush());
+    PrefStore again(path);
+    EXPECT_EQ(again.GetInt("a"), 7);
+    EXPECT_EQ(again.GetString("c"), std::string(5000, 'x'));
+}
+
+// ---- a writer killed at points spread over one write -------------------------------------
+
+// Old file: 40 small keys and a long "save"; the write changes "save" only. Killed anywhere,
+// the file must open clean with "save" old or new and every other key as it was.
+std::map<std::string, PrefStore::Value, std::less<>> KillOld()
+{
+    std::map<std::string, PrefStore::Value, std::less<>> v;
+    for (int i = 0; i < 40; ++i) v["key" + std::to_string(i)] = i * 3;
+    v["save"] = std::string(1500, 'o') + " 옛날";
+    return v;
+}
+const std::string kKillNew = std::string(1500, 'n') + " 새것 新しい";
+
+int stepsSoFar = 0;
+int killAtStep = 0;
+
+void CountStep() { ++stepsSoFar; }
+void KillAtStep()
+{
+    if (++stepsSoFar == killAtStep) raise(SIGKILL);
+}
+
+int StepsInTheWrite(const std::string& path)
+{
+    WriteFile(path, PrefStore::Serialize(KillOld()));
+    PrefStore store(path);
+    stepsSoFar = 0;
+    PrefStore::writeStepHook = CountStep;
+    store.SetString("save", kKillNew);
+    store.Flush();
+    PrefStore::writeStepHook = nullptr;
+    return stepsSoFar;
+}
+
+// How many kill points: a few in CI, HOMESTAY_STORE_KILL_POINTS for a long run (make store-kill).
+int KillPoints()
+{
+    const char* env = std::getenv("HOMESTAY_STORE_KILL_POINTS");
+    int n = env ? std::atoi(env) : 0;
+    return n > 0 ? n : 24;
+}
+
+TEST(PrefsCrash, WriterKilledAtPointsSpreadOverAWriteLeavesOldOrNew)
+{
+    TempDir dir;
+    std::string path = dir.File("prefs.txt");
+    const int steps = StepsInTheWrite(dir.File("count.txt"));
+    ASSERT_GT(steps, 1500);   // one step a byte, so the kills below land inside the write
+    const int points = std::min(KillPoints(), steps);
+    int sawOld = 0, sawNew = 0;
+    for (int p = 0; p < points; ++p) {
+        int at = 1 + int((long long)p * (steps - 1) / std::max(1, points - 1));
+        SCOPED_TRACE("killed at step " + std::to_string(at) + " of " + std::to_string(steps));
+        WriteFile(path, PrefStore::Serialize(KillOld()));
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            PrefStore store(path);
+            stepsSoFar = 0;
+            killAtStep = at;
+            PrefStore::writeStepHook = KillAtStep;
+            store.SetString("save", kKillNew);
+            store.Flush();
+            _exit(3);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        Log::Capture log;
+        PrefStore store(path);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
+        std::string save = store.GetString("save");
+        EXPECT_TRUE(save == std::get<std::string>(KillOld()["save"]) || save == kKillNew) << save.substr(0, 20);
+        (save == kKillNew ? sawNew : sawOld)++;
+        for (const auto& [key, value] : KillOld()) {
+            if (key != "save") EXPECT_EQ(store.GetInt(key), std::get<int>(value)) << key;
+        }
+        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        if (HasFailure()) break;
+    }
+    // Kills before the rename keep the old file, kills after it the new one: both were hit.
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    std::printf("store kill points: %d of %d steps, %d old, %d new\n", points, steps, sawOld, sawNew);
 }
 
 // ---- the facade --------------------------------------------------------------------------

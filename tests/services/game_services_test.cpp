@@ -87,6 +87,7 @@ TEST_F(LocalClient, ProgressAndUnlockDateSurviveARestart)
 TEST_F(LocalClient, ARepeatedReportKeepsTheFirstDateAndNeverLowersProgress)
 {
     EXPECT_EQ(Report("a_first", 100.0), 1);
+    Prefs::Store().Flush();   // the first report's write lands before the file is looked at
     auto written = std::filesystem::last_write_time(Prefs::Store().Path());
     auto size = std::filesystem::file_size(Prefs::Store().Path());
 

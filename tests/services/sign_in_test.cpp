@@ -178,6 +178,7 @@ TEST_F(SignIn, TheTokenNeverReachesTheLog)
     ASSERT_FALSE(token.empty());
     for (const std::string& line : game.Logs().Lines()) EXPECT_EQ(line.find(token), std::string::npos) << line;
     // Nor the store, whose file holds only the local player's id.
+    game.Store().Flush();
     std::ifstream in(game.Store().Path(), std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(file.empty());
