@@ -1,9 +1,12 @@
 #include "chapter4/btn_five_verb.h"
 
 #include <charconv>
+#include <cstring>
 #include <string>
 
 #include "chapter4/chapter_four.h"
+#include "effects/ruby_text.h"
+#include "story/story_ruby.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
@@ -47,6 +50,19 @@ void Btn_FiveVerb::Btn_Explain()
     engine::SceneObject* box = four->quizExplainObj;
     if (!box) return;
     box->SetActive(true);
-    if (engine::SceneObject* text = box->Child(0))
-        if (auto* label = text->GetComponent<engine::Label>()) label->SetText(explain);
+    engine::SceneObject* text = box->Child(0);
+    auto* label = text ? text->GetComponent<engine::Label>() : nullptr;
+    if (!label) return;
+    auto* ruby = text->GetComponent<ruby_text>();
+    if (!ruby) {
+        label->SetText(explain);
+        return;
+    }
+    // Readings over the example's kanji: the yellow passages lit again on the text without them.
+    std::string plain = explain;
+    for (const char* tag : {"<color=yellow>", "</color>"})
+        for (size_t at = plain.find(tag); at != std::string::npos; at = plain.find(tag, at)) plain.erase(at, std::strlen(tag));
+    StoryRuby readings = SplitStoryRuby(plain);
+    label->SetText(VerbTable::Highlight(readings.text));
+    ruby->SetReadings(readings.readings);
 }

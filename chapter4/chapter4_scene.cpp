@@ -102,7 +102,8 @@ void BuildExplainBox(SceneObject* root, ChapterFour* four)
     Image* skin = AddSliced(box, "ui/panel_explain.svg", 32);
     Label* text = AddLabel(box, "Text", "", 34, kInk, TextAnchor::UpperLeft);   // child 0
     text->Object().Transform().Stretch(56, 58, 56, 24);
-    text->lineSpacing = 50;
+    text->lineSpacing = 56;   // room above each line for the readings
+    text->Object().AddComponent<ruby_text>();
     text->shadowColor = Color::Hex(0x3B3340, 120);
     text->shadowOffset = {1.5f, 2};
     SceneObject* plate = box->AddChild("NamePlate");

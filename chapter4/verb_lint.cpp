@@ -3,6 +3,7 @@
 #include <set>
 
 #include "chapter4/verb_table.h"
+#include "story/story_ruby.h"
 #include "engine/core/split.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/utf8.h"
@@ -89,6 +90,9 @@ std::vector<std::string> VerbLint::Check(const std::string& tableText, const std
         const std::vector<std::string> cells = VerbTable::Cells(table[i]);
         const std::vector<std::string> notes =
             i < explain.size() ? VerbTable::Explanations(explain[i]) : std::vector<std::string>();
+        for (size_t c = 0; c < notes.size(); ++c)
+            for (const std::string& fault : StoryRubyFaults(notes[c]))
+                faults.push_back(Where(explainSource, i) + ": explanation " + std::to_string(c + 1) + ": " + fault);
         for (size_t c = 0; c < cells.size() && c < VerbTable::kColumns; ++c)
             if (!cells[c].empty() && (c >= notes.size() || notes[c].empty()) && i < explain.size())
                 faults.push_back(Where(explainSource, i) + ": no explanation for cell " + std::to_string(c + 1) +

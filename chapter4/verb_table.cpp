@@ -4,12 +4,6 @@
 
 namespace {
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 std::string Where(const std::string& source, size_t line) { return source + ":" + std::to_string(line + 1); }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -24,9 +18,24 @@ std::vector<std::string> Lines(const std::string& text)
 
 std::string VerbTable::Highlight(std::string text)
 {
-    ReplaceAll(text, "[", "[<color=yellow>");
-    ReplaceAll(text, "]", "</color>]");
-    return text;
+    // A reading, [base:reading], is left for the label's ruby; every other bracket lights up.
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '[') {
+            const size_t close = text.find(']', i), colon = text.find(':', i), next = text.find('[', i + 1);
+            if (close != std::string::npos && colon < close && next > close) {
+                out += text.substr(i, close - i + 1);
+                i = close;
+                continue;
+            }
+            out += "[<color=yellow>";
+        } else if (text[i] == ']') {
+            out += "</color>]";
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> VerbTable::Cells(const std::string& line)

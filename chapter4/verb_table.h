@@ -9,7 +9,8 @@
 // cut at commas the same way (a last part without a comma after it counts).
 //
 // In both, "[" becomes "[<color=yellow>" and "]" becomes "</color>]": bracketed text is drawn
-// yellow with its brackets kept. A faulty line gives one fault naming file and line and reads
+// yellow with its brackets kept. A bracket with a colon, [友達:ともだち], is a reading for the
+// label's ruby and is left as it is. A faulty line gives one fault naming file and line and reads
 // as what is sound in it, the missing cells empty.
 #include <cstddef>
 #include <string>

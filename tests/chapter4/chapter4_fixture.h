@@ -12,6 +12,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "story/game_manager.h"
+#include "story/story_ruby.h"
 
 class ChapterFourScene : public ::testing::Test {
 protected:
@@ -31,6 +32,8 @@ protected:
     std::string CellText(size_t r, size_t c) const { return Cell(r, c)->Child(0)->GetComponent<engine::Label>()->Text(); }
     engine::Color CellColour(size_t r, size_t c) const { return Cell(r, c)->GetComponent<engine::Image>()->color; }
     std::string ExplainText() const { return four->quizExplainObj->Child(0)->GetComponent<engine::Label>()->Text(); }
+    // What a label with ruby shows of an explanation: each reading's base, the rest as written.
+    static std::string WithoutReadings(const std::string& markup) { return SplitStoryRuby(markup).text; }
     std::string PageText() const { return four->fiveVerbPageText->Text(); }
     void GoToPage(int page)
     {

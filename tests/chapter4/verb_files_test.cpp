@@ -147,7 +147,10 @@ INSTANTIATE_TEST_SUITE_P(Cells, Highlight, ::testing::Values(
     HighlightCase{"[あ]段", "[<color=yellow>あ</color>]段"},
     HighlightCase{"기본형", "기본형"},
     HighlightCase{"", ""},
-    HighlightCase{"[な]い [ん]で", "[<color=yellow>な</color>]い [<color=yellow>ん</color>]で"}));
+    HighlightCase{"[な]い [ん]で", "[<color=yellow>な</color>]い [<color=yellow>ん</color>]で"},
+    HighlightCase{"[会わない] 예) [友達:ともだち]に", "[<color=yellow>会わない</color>] 예) [友達:ともだち]に"},   // a reading stays for the ruby
+    HighlightCase{"[a:b [c]", "[<color=yellow>a:b [<color=yellow>c</color>]"},   // no reading across a bracket
+    HighlightCase{"a]b[", "a</color>]b[<color=yellow>"}));
 
 TEST(VerbTableRead, AFaultyLineShowsWhatIsSoundAndEmptyCellsForTheRest)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chapter4/chapter_four.h"
+#include "effects/ruby_text.h"
 #include "engine/core/split.h"
 #include "engine/platform/resources.h"
 #include "tests/chapter4/chapter4_fixture.h"
@@ -134,7 +135,7 @@ TEST_P(CellExplanation, APressShowsThatCellsExplanation)
     EXPECT_FALSE(four->quizExplainObj->ActiveSelf());
     TapOk(CellPath(c.displayRow, c.column));
     EXPECT_TRUE(four->quizExplainObj->ActiveInHierarchy());
-    EXPECT_EQ(ExplainText(), four->chapterFourAppSource[c.tableRow].explains[c.column]);
+    EXPECT_EQ(ExplainText(), WithoutReadings(four->chapterFourAppSource[c.tableRow].explains[c.column]));
     EXPECT_FALSE(ExplainText().empty());
     // A press on the box closes it again.
     TapOk("ChapterFour/VerbExplain");
@@ -148,10 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Cells, CellExplanation, ::testing::Values(
     ExplainCase{1, 3, 1, 3},
     ExplainCase{5, 6, 8, 22}));
 
-TEST_F(VerbTableScene, ExplanationsHighlightTheirBrackets)
+TEST_F(VerbTableScene, ExplanationsHighlightTheirBracketsAndReadTheirKanji)
 {
     TapOk(CellPath(3, 1));
     EXPECT_EQ(ExplainText().rfind("[<color=yellow>会わない</color>]", 0), 0u) << ExplainText();
+    EXPECT_NE(ExplainText().find("예) 友達に会わない。"), std::string::npos) << ExplainText();
+    game.RunFrames(2);
+    auto* ruby = four->quizExplainObj->Child(0)->GetComponent<ruby_text>();
+    ASSERT_NE(ruby, nullptr);
+    ASSERT_EQ(ruby->ruby_alot, 2);
+    EXPECT_EQ(ruby->ruby_d[0].txt, "ともだち");
+    EXPECT_EQ(ruby->ruby_d[1].txt, "あ");
 }
 
 TEST_F(VerbTableScene, EveryCellFitsItsTileAtAReadableSize)

@@ -18,6 +18,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "story/game_manager.h"
+#include "story/story_ruby.h"
 
 using engine::testing::Harness;
 using C = ChapterFour::Condition;
@@ -137,7 +138,7 @@ TEST(ChapterFourPlayThrough, FromTheTitleThroughTheTableAndTheFarewellToTheTitle
             auto [r, c] = pressed[page - 1];
             play.TapOk("ChapterFour/FiveVerb/Grid/Row" + std::to_string(r) + "/Cell" + std::to_string(c));
             const size_t row = size_t(r + (page - 1) * 4);
-            EXPECT_EQ(play.Explain(), four->chapterFourAppSource[row].explains[size_t(c)]) << "page " << page;
+            EXPECT_EQ(play.Explain(), SplitStoryRuby(four->chapterFourAppSource[row].explains[size_t(c)]).text) << "page " << page;
             play.Shot("02_table_page" + std::to_string(page));
             play.TapOk("ChapterFour/FiveVerb/NextPageBtn");
         }
