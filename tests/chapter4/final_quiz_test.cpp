@@ -161,6 +161,7 @@ TEST_F(FinalQuizScene, TheTitleResetStoresNothingHalfTyped)
     EXPECT_FALSE(four->fiveVerbObj->ActiveSelf());
     EXPECT_FALSE(four->quizExplainObj->ActiveSelf());
     EXPECT_FALSE(Field(1)->IsFocused());
+    EXPECT_TRUE(gm->textPanelObj[1]->Child(1)->ActiveSelf()) << "the side panel keeps its name plate";
     EXPECT_EQ(Field(0)->Text(), "저장된 답");
     EXPECT_EQ(Field(1)->Text(), "");
     EXPECT_EQ(gm->chapter, GameManager::Chapter::zero);
