@@ -20,6 +20,11 @@ inline constexpr std::array<const char*, 4> quizCorrectCount{"ChapterOneQuiz", "
                                                              "ChapterThreeQuiz", "ChapterFourQuiz"};
 } // namespace keys
 
+// Questions in each quiz, indexed like the quiz keys (chapter one, the crossword, chapter three,
+// chapter four's free answers count none); element 4 is the length of chapter three's sentence
+// quiz. The quiz engine, the title's success rates and the celebration's score read these.
+inline constexpr std::array<int32_t, 5> quizTotals{4, 14, 5, 0, 5};
+
 // Music tracks (bgmSource).
 enum class Music : int {
     arrival = 0,

@@ -21,8 +21,8 @@ constexpr Color kInk = Color::Hex(0x3B3340);
 constexpr Color kRose = Color::Hex(0xD9587A);
 
 // Lesson-one cells: rows of five, ten rows a table.
-constexpr Vec2 kGridCell{100, 52};
-constexpr Vec2 kGridSpacing{6, 4};
+constexpr Vec2 kGridCell{100, 50};
+constexpr Vec2 kGridSpacing{6, 3};
 
 SceneObject* AddButton(SceneObject* parent, const char* name, const char* text, float x, float y, float w, float h)
 {
@@ -105,10 +105,11 @@ void BuildLessonsScene(Scene& scene)
     if (SceneObject* g = scene.FindPath("GameManager")) gm = g->GetComponent<GameManager>();
 
     // Lesson one: both tables side by side, right of Hiyori at stage point 0.
-    SceneObject* fifty = AddPanel(root, "FifthyUmObj", "오십음도  五十音図", 470, 14, 1420, 730);
+    // Its bottom stays above the story panel's name plate (y 716).
+    SceneObject* fifty = AddPanel(root, "FifthyUmObj", "오십음도  五十音図", 470, 14, 1420, 694);
     prologue->FifthyUmObj = fifty;
-    prologue->alphabet.hiragana_Panel = AddTable(fifty, "Hiragana", "히라가나  ひらがな", 40, 100);
-    prologue->alphabet.katakana_Panel = AddTable(fifty, "Katakana", "가타카나  カタカナ", 720, 100);
+    prologue->alphabet.hiragana_Panel = AddTable(fifty, "Hiragana", "히라가나  ひらがな", 40, 92);
+    prologue->alphabet.katakana_Panel = AddTable(fifty, "Katakana", "가타카나  カタカナ", 720, 92);
     prologue->alphabet.FifthUm_Btn = KanaCell;
     SceneObject* next1 = AddButton(fifty, "NextBtn", "다음으로 ▶", 1140, 6, 250, 90);
     next1->GetComponent<Button>()->onClick.AddListener([prologue] { prologue->Btn_50umNextFlow(); });

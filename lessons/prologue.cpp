@@ -122,10 +122,10 @@ void Prologue::CheckProgress()
         SetShown(gm->hiyori_Obj, false);
         break;
     case Progress::quiz:
-        StartTask(gm->MoveHiyori("0", "", 0.5f));
+        // Hibiki steps off stage right: the quiz window would cover half of him.
+        StartTask(gm->MoveHiyori("0", "8", 0.5f));
         game::Hub::Of(GetScene()).openChapterOneQuiz();
-        for (size_t i = 0; i < gm->scriptText.size() && i < 2; ++i)
-            if (gm->scriptText[i]) gm->scriptText[i]->SetText("");
+        gm->ShowLine("");   // no plate over an empty panel
         break;
     default:
         break;

@@ -28,6 +28,8 @@ using game::SetShown;
 namespace {
 
 constexpr int kMaxFireworks = 15;
+// How long the score stands alone on the quiz-complete title before the first firework.
+constexpr float kScoreSeconds = 1.2f;
 constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
 // World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
 constexpr float kPixelsPerUnit = 100.0f;
@@ -80,6 +82,7 @@ void QuizManager::OpenNormalQuiz(std::string mainTitle, int currentQuestionCount
                                  std::string question, std::vector<std::string> answer)
 {
     SetShown(quiz.normalQuiz_Obj, true);
+    SetShown(askedKanaText ? &askedKanaText->Object() : nullptr, false);
     SetText(quiz.titleText, mainTitle + std::to_string(currentQuestionCount) + " / " +
                                 std::to_string(totalQuestionCount));
     for (size_t i = 0; i < answer.size() && i < quiz.answerText.size(); ++i) SetText(quiz.answerText[i], answer[i]);
@@ -126,6 +129,7 @@ void QuizManager::QuizNext_Support_ChapterOne()
         }
     } else if (qc[1] == qc[0]) {
         const int32_t count = quiz.correctCount.empty() ? 0 : quiz.correctCount[0];
+        ShowScore(count, qc[0]);
         StartTask(MakeClearParticle(count, 4));
         engine::Prefs::SetInt(gm->saveQuizCorrectCount[0], count);
         ReportChapterEnd(AchievementMoment::ChapterOneQuizEnd, gm->progress == GameManager::Progress::quizReplay);
@@ -186,6 +190,11 @@ void QuizManager::QuizNext_Supprot_ChapterThree()
     if (ChapterThreeCondition() == kChapterConditionQuiz && chapterThree.QuizSentence) chapterThree.QuizSentence();
 }
 
+void QuizManager::ShowScore(int correct, int total)
+{
+    SetText(scoreText, std::to_string(total) + "문제 중 " + std::to_string(correct) + "문제 정답");
+}
+
 void QuizManager::ExplainWindow(bool correct)
 {
     if (correct) {
@@ -224,6 +233,7 @@ void QuizManager::ExplainWindow_Support_CorrectQuestion(int savePos)
 
 void QuizManager::EndQuiz()
 {
+    SetText(scoreText, "");   // the next celebration brings its own
     SetShown(quiz.quizCompleteTitle_Obj, false);
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
@@ -288,16 +298,20 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 
     if (gm->progress == GameManager::Progress::quizReplay || gm->progress == GameManager::Progress::play) {
         game::Hub::Of(q->GetScene()).hideChapterSelect();
-        if (gm->scriptText.size() > 1)
-            SetText(gm->scriptText[1], "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
+        // Hiyori's words (Hibiki never says です), with readings over the kanji.
+        gm->ShowLine("お[疲:つか]れ[様:さま]です。いい[点:てん]とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)",
+                     "히요리", "ひより");
     } else if (gm->chapter == GameManager::Chapter::two && gm->textPanelObj.size() > 1) {
         SetShown(gm->textPanelObj[1], false);
     }
 
     const int count = FireworkCount(fireCount, fireRate);
+    // A score on the title is read first: the fireworks wait a moment for it.
+    const bool score = q->scoreText && !q->scoreText->Text().empty();
     if (fireCount == 0) {
         co_await engine::WaitSeconds(2.0f);
     } else {
+        if (score) co_await engine::WaitSeconds(kScoreSeconds);
         for (int i = 0; i < count; ++i) {
             engine::SceneObject* parent = q->fireworkLayer ? q->fireworkLayer : &q->Object();
             if (q->fireworkYellowParticle) {
@@ -335,6 +349,7 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 
 void QuizManager::ResetForTitle()
 {
+    SetText(scoreText, "");
     condition = Condition::none;
     quiz.isReplay = false;
     SetShown(quiz.normalQuiz_Obj, false);
@@ -434,7 +449,10 @@ void QuizManager::ChapterOneQuestionMake(bool hiraganaQuestion, bool normalQuest
             quiz.answerInt = c;
         }
         entry.questionMain = answerTemp;
-        SetText(quiz.questionText, entry.questionFront + entry.questionMain + entry.questionFinish);
+        // The kana is drawn large in its own label, not at the size of the question's words.
+        SetText(quiz.questionText, entry.questionFront + entry.questionFinish);
+        SetText(askedKanaText, "「" + entry.questionMain + "」");
+        SetShown(askedKanaText ? &askedKanaText->Object() : nullptr, true);
         for (size_t i = 0; i < 4; ++i)
             SetText(quiz.answerText[size_t(quiz.questionInt[i])], yomi[size_t(entry.answerNumArray[i])]);
     } else if (!hiraganaQuestion && normalQuestion) {
@@ -446,6 +464,7 @@ void QuizManager::ChapterOneQuestionMake(bool hiraganaQuestion, bool normalQuest
         SetText(quiz.titleText, "제 1 강 [ 스토리 이해 문제 ] " + std::to_string(qc[1]) + " / " + std::to_string(qc[0]));
         condition = Condition::story;
         SetText(quiz.questionText, story.questionFront + "  " + story.questionFinish);
+        SetShown(askedKanaText ? &askedKanaText->Object() : nullptr, false);
         std::vector<std::string> options = story.question;
         while (!options.empty() && size_t(storyAnswerCount) < quiz.answerText.size()) {
             const int r = engine::Random::Range(0, int(options.size()));

@@ -17,6 +17,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
 #include "engine/tasks/task.h"
+#include "game/game_state.h"
 
 namespace engine {
 class Dropdown;
@@ -43,9 +44,11 @@ public:
         engine::Image* explainImage = nullptr;
         engine::Label* explainText = nullptr;
         engine::Label* titleText = nullptr;
-        std::vector<int32_t> questionCount{4, 1, 14, 1, 0, 1};
+        // Pairs of (questions, current question), the counts from game::quizTotals. The
+        // crossword's counter starts at 1 and ends once all its clues are answered: one past them.
+        std::vector<int32_t> questionCount{game::quizTotals[0], 1, game::quizTotals[1] + 1, 1, game::quizTotals[4], 1};
         std::vector<int32_t> correctCount{0, 0, 0};
-        std::vector<int32_t> totalQuestionCount{4, 14, 4, 4, 4};
+        std::vector<int32_t> totalQuestionCount{game::quizTotals.begin(), game::quizTotals.end()};
         int32_t answerInt = 0;
         std::vector<int32_t> questionInt{0, 0, 0, 0};
         engine::Label* questionText = nullptr;
@@ -176,6 +179,13 @@ public:
     void SetKanaButtons(bool interactable);
     // The prologue's quiz phase: counters restarted, the first reading question.
     void OpenChapterOneQuiz();
+
+    // The kana a reading question asks, drawn large under the question (hidden otherwise).
+    engine::Label* askedKanaText = nullptr;
+    // The score on the quiz-complete title ("4문제 중 3문제 정답"), empty when a quiz gives none.
+    engine::Label* scoreText = nullptr;
+    // Writes the score line the celebration shows before its fireworks.
+    void ShowScore(int correct, int total);
 
     // Chapter two's normal-quiz skip button: shown only while that quiz runs.
     engine::SceneObject* chapterTwoSkipBtn = nullptr;

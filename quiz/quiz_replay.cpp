@@ -75,8 +75,10 @@ engine::Task QuizReplay::QuizReplay_Support()
         p->progress = Prologue::Progress::quiz;
         gm->chapter = GameManager::Chapter::one;
         // As the chapter's quiz stands: Hiyori beside the quiz window over the narrow panel,
-        // where the celebration's line is written.
-        StartTask(gm->MoveHiyori("0", "", 0.5f));
+        // where the celebration's line is written; Hibiki off stage; the panel and its plate
+        // cleared for the quiz.
+        StartTask(gm->MoveHiyori("0", "8", 0.5f));
+        gm->ShowLine("");
         q->Quiz_RandomScript(true, false, 0);
     } else if (select == "ChapterTwoPanel") {
         q->condition = QuizManager::Condition::crossword;

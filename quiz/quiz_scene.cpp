@@ -24,7 +24,8 @@ constexpr Color kPaperShade = Color::Hex(0xF3EBDD);
 
 // Both windows take the upper part of the screen, right of stage point 0, so the story's
 // side panel below stays readable during the celebration.
-constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 700;
+// The bottom stays clear of the story panel's name plate (its top is at y 716).
+constexpr float kWindowX = 400, kWindowY = 36, kWindowW = 1460, kWindowH = 672;
 
 // The rose action button of the UI skin. An empty onClick leaves the listener to the caller.
 Button* AddActionButton(SceneObject* parent, std::string name, const char* caption, int size,
@@ -47,16 +48,23 @@ void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
     title->Object().Transform().TopLeft(140, 0, kWindowW - 280, 120);
     qm->quiz.titleText = title;
 
-    Label* question = AddLabel(w, "Question", "", 44, kInk);
-    question->Object().Transform().TopLeft(80, 150, kWindowW - 160, 170);
+    Label* question = AddLabel(w, "Question", "", 44, kInk, TextAnchor::UpperCenter);
+    question->Object().Transform().TopLeft(80, 140, kWindowW - 160, 180);
     qm->quiz.questionText = question;
 
-    const float bw = 620, bh = 140, gap = 60;
+    // A reading question's kana, at the size lesson two shows kana in.
+    Label* asked = AddLabel(w, "AskedKana", "", 112, kInk);
+    asked->wrap = false;
+    asked->Object().Transform().TopLeft(80, 196, kWindowW - 160, 130);
+    asked->Object().SetActive(false);
+    qm->askedKanaText = asked;
+
+    const float bw = 620, bh = 124, gap = 60;
     const float left = (kWindowW - 2 * bw - gap) / 2;
     for (int i = 0; i < 4; ++i) {
         Button* button = AddActionButton(w, "AnswerBtn" + std::to_string(i), "", 48, {});
         SceneObject* b = &button->Object();
-        b->Transform().TopLeft(left + float(i % 2) * (bw + gap), 340 + float(i / 2) * (bh + 24), bw, bh);
+        b->Transform().TopLeft(left + float(i % 2) * (bw + gap), 340 + float(i / 2) * (bh + 18), bw, bh);
         Btn_QuizAnswer* answer = b->AddComponent<Btn_QuizAnswer>();
         button->onClick.AddListener([answer] { answer->Btn_CheckAnswer(); });
         qm->quiz.answerText.push_back(answer->AnswerLabel());
@@ -104,13 +112,17 @@ void BuildExplain(SceneObject* root, QuizManager* qm)
 void BuildCompleteTitle(SceneObject* root, QuizManager* qm)
 {
     SceneObject* t = root->AddChild("QuizCompleteTitle");
-    t->Transform().TopLeft(kWindowX + (kWindowW - 1000) / 2, 200, 1000, 260);
+    t->Transform().TopLeft(kWindowX + (kWindowW - 1000) / 2, 200, 1000, 340);
     AddSliced(t, "ui/nameplate.svg", 30)->raycastTarget = false;
     Label* main = AddLabel(t, "Label", "퀴즈 완료!", 88, Color::White());
     main->bold = true;
     main->Object().Transform().TopLeft(0, 30, 1000, 130);
     Label* sub = AddLabel(t, "Sub", "クイズクリア！", 44, Color::White());
     sub->Object().Transform().TopLeft(0, 160, 1000, 70);
+    Label* score = AddLabel(t, "Score", "", 52, Color::White());
+    score->bold = true;
+    score->Object().Transform().TopLeft(0, 236, 1000, 80);
+    qm->scoreText = score;
     qm->quiz.quizCompleteTitle_Obj = t;
 }
 
@@ -163,11 +175,7 @@ void BuildQuizScene(Scene& scene)
     fireworks->Transform().Stretch();
     qm->fireworkLayer = fireworks;
 
-    // Chapter one has 4 questions, the crossword 14 clues, chapter three's sentence quiz 5,
-    // chapter four is answered freely; element 4 is the sentence quiz's length. The
-    // crossword's counter starts at 1 and ends once all 14 clues are answered: at 15.
-    qm->quiz.totalQuestionCount = {4, 14, 5, 0, 5};
-    qm->quiz.questionCount = {4, 1, 15, 1, 5, 1};
+    // The question counts and totals come from game::quizTotals (QuizManager::Quiz).
 
     QuizEntries entries = LoadQuizEntries("chapter_one");
     qm->quizHiragana = entries.hiragana;

@@ -228,17 +228,7 @@ engine::Task GameManager::TypeSentence(std::string sentence)
         for (size_t i = 0; i < charaNameObj.size() && i < 2; ++i)
             if (charaNameObj[i]) charaNameObj[i]->SetActive(false);
     } else {
-        const std::string name = line.size() > 1 ? line[1] : "";
-        const std::string sub = line.size() > 2 ? line[2] : "";
-        for (engine::SceneObject* plate : charaNameObj) {
-            if (!plate) continue;
-            plate->SetActive(true);
-            engine::SceneObject* nameObj = plate->Child(0);
-            if (!nameObj) continue;
-            if (auto* label = nameObj->GetComponent<engine::Label>()) label->SetText(name);
-            if (engine::SceneObject* subObj = nameObj->Child(0))
-                if (auto* label = subObj->GetComponent<engine::Label>()) label->SetText(sub);
-        }
+        ShowPlates(line.size() > 1 ? line[1] : "", line.size() > 2 ? line[2] : "");
     }
 
     // Typed one character a frame; a finished segment ends its line and lights its brackets.
@@ -261,7 +251,7 @@ engine::Task GameManager::TypeSentence(std::string sentence)
         if (bar == std::string::npos) break;
         begin = bar + 1;
     }
-    isCanTouch = true;
+    OpenTouchGate();
 }
 
 engine::Task GameManager::WaitClick(float waitTime)
@@ -308,7 +298,38 @@ engine::Task GameManager::MoveHiyori(std::string hiyoriPointNum, std::string hib
     if (progress != Progress::title && progress != Progress::option)
         MoveHiyori_Suppoter(hiyoriPointNum, hibikiPointNum);
     co_await engine::WaitSeconds(0.8f * moveTime);
+    OpenTouchGate();
+}
+
+void GameManager::OpenTouchGate()
+{
     isCanTouch = true;
+    // In the frame the gate opens, not one later: a kana tap must work as soon as a touch does.
+    if (Hub().inPrologue()) Hub().setKanaButtons(true);
+}
+
+void GameManager::ShowPlates(const std::string& name, const std::string& sub)
+{
+    for (engine::SceneObject* plate : charaNameObj) {
+        if (!plate) continue;
+        plate->SetActive(!name.empty());
+        engine::SceneObject* nameObj = plate->Child(0);
+        if (!nameObj) continue;
+        if (auto* label = nameObj->GetComponent<engine::Label>()) label->SetText(name);
+        if (engine::SceneObject* subObj = nameObj->Child(0))
+            if (auto* label = subObj->GetComponent<engine::Label>()) label->SetText(sub);
+    }
+}
+
+void GameManager::ShowLine(const std::string& text, const std::string& speaker, const std::string& speakerSub)
+{
+    StoryRuby ruby = SplitStoryRuby(text);
+    for (engine::Label* label : scriptText) {
+        if (!label) continue;
+        label->SetText(ruby.text);
+        if (auto* readings = label->Object().GetComponent<ruby_text>()) readings->SetReadings(ruby.readings);
+    }
+    ShowPlates(ruby.text.empty() ? std::string() : speaker, speakerSub);
 }
 
 void GameManager::MoveHiyori_Suppoter(std::string hiyoriPointNum, std::string hibikiPointNum)

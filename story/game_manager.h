@@ -126,6 +126,13 @@ public:
     // overlays open, text panels hidden, Hibiki off stage, the prologue script loaded.
     void ResetForTitle();
 
+    // Puts a whole line into both text panels at once (no typing), with ruby markup read as in
+    // a story line. The name plates show `speaker` only with a line: an empty text or speaker
+    // hides them, so no plate stands over an empty panel. ShowLine("") clears the panels.
+    void ShowLine(const std::string& text, const std::string& speaker = "", const std::string& speakerSub = "");
+    // Opens the touch gate; in the prologue the kana buttons come back in the same frame.
+    void OpenTouchGate();
+
     // Asset name of the script loaded last ("001_Prologue"); used in log lines.
     const std::string& ScriptName() const { return scriptName; }
     // How many times the end-of-script hand-off has run (it repeats until its effects stop it).
@@ -133,6 +140,7 @@ public:
 
 private:
     game::Hub& Hub() const;
+    void ShowPlates(const std::string& name, const std::string& sub);
     void EndOfScript();
     void RunTitleReset();
     void SetFadeFlag(engine::SceneObject* overlay, bool close);

@@ -4,6 +4,7 @@
 
 #include "effects/gradation_controller.h"
 #include "effects/ruby_text.h"
+#include "game/game_state.h"
 #include "engine/core/scene.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -119,7 +120,7 @@ void BuildTitleScene(Scene& scene)
     MainTitle::MainTitleController& c = title->mainTitleController;
     // Chapter one's quiz has 4 questions, the crossword 14 clues, chapter three's sentence
     // quiz 5 questions; chapter four's answers are free text and get no rate.
-    title->questionTotals = {4, 14, 5, 0};
+    title->questionTotals.assign(game::quizTotals.begin(), game::quizTotals.begin() + 4);
 
     SceneObject* bg = root->AddChild("MainTitleBackground");
     BuildBackground(bg);

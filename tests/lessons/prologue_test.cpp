@@ -178,8 +178,7 @@ TEST(KanaTap, TypingLocksTheKanaButtonsUntilTouchComesBack)
     EXPECT_EQ(QuizManager::ins->quiz.alphabetBtn.size(), 2u * 50 - 6) << "every shown, non-blank cell";
     EXPECT_FALSE(Tappable(g.p->alphabet.katakana_Obj[10]));
     ASSERT_TRUE(g.h.RunUntil([&] { return g.gm->isCanTouch; }, 3));
-    g.h.RunFrames(1);
-    EXPECT_TRUE(Tappable(g.p->alphabet.katakana_Obj[10]));
+    EXPECT_TRUE(Tappable(g.p->alphabet.katakana_Obj[10])) << "back in the frame touch is";
 }
 
 struct NavCase { int32_t before; bool previous; const char* title; const char* first; int32_t after; };

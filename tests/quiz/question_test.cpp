@@ -122,12 +122,24 @@ INSTANTIATE_TEST_SUITE_P(Titles, QuestionBuild, ::testing::Values(
     BuildCase{true, true, 0, 2, nullptr, QuizManager::Condition::none, 2},
     BuildCase{false, false, 0, 2, nullptr, QuizManager::Condition::none, 2}));
 
-TEST_F(QuizGame, ReadingQuestionTextWrapsTheKana)
+TEST_F(QuizGame, ReadingQuestionShowsTheKanaLargeBelowTheQuestion)
 {
     OpenChapterOneQuiz();
     const QuizManager::QuizHiragana& h = Q().quizHiragana[0];
-    EXPECT_EQ(Q().quiz.questionText->Text(), h.questionFront + h.questionMain + h.questionFinish);
-    EXPECT_EQ(Q().quiz.questionText->Text(), "다음 글자는 어떻게 읽을까요?\n「 " + h.questionMain + " 」");
+    EXPECT_EQ(Q().quiz.questionText->Text(), "다음 글자는 어떻게 읽을까요?");
+    ASSERT_TRUE(Q().askedKanaText->Object().ActiveInHierarchy());
+    EXPECT_EQ(Q().askedKanaText->Text(), "「" + h.questionMain + "」");
+    EXPECT_GE(Q().askedKanaText->fontSize, 2 * Q().quiz.questionText->fontSize) << "the largest thing in the window";
+    // Its ink lies between the question and the answers.
+    const auto& q = Q().askedKanaText->GlyphQuads();
+    ASSERT_GE(q.size(), 12u);
+    const float kanaTop = q[6].position.y, kanaBottom = q[8].position.y;
+    EXPECT_GT(kanaTop, Q().quiz.questionText->Object().Transform().WorldRect().y + 50);
+    EXPECT_LT(kanaBottom, Q().quiz.answerText[0]->Object().Transform().WorldRect().y);
+
+    // A story question has no kana to show.
+    Q().Quiz_RandomScript(false, true, 0);
+    EXPECT_FALSE(Q().askedKanaText->Object().ActiveInHierarchy());
 }
 
 TEST_F(QuizGame, StoryOptionsCoverEveryOrderAndEachAppearsOnce)

@@ -1,0 +1,91 @@
+// What the chapter one quiz puts on screen around its windows: no window covers the story
+// panel's name plate, a plate stands only over its line, the score comes before the fireworks,
+// the celebration's line is Hiyori's, and every quiz total comes from one place.
+#include <gtest/gtest.h>
+
+#include "effects/ruby_text.h"
+#include "engine/core/rect_transform.h"
+#include "game/game_state.h"
+#include "quiz_fixture.h"
+#include "title/main_title.h"
+
+using quiztest::QuizGame;
+
+namespace {
+
+engine::Rect RectOf(engine::SceneObject* o) { return o->Transform().WorldRect(); }
+
+std::string PlateName(GameManager& gm, size_t i)
+{
+    return gm.charaNameObj[i]->Child(0)->GetComponent<engine::Label>()->Text();
+}
+
+TEST_F(QuizGame, NoWindowReachesTheStoryPanelsNamePlate)
+{
+    const float plateTop = std::min(RectOf(G().charaNameObj[0]).y, RectOf(G().charaNameObj[1]).y);
+    engine::SceneObject* lessonOne = Prologue::ins->FifthyUmObj;
+    for (engine::SceneObject* w : {Q().quiz.normalQuiz_Obj, Q().quiz.explain_Obj, lessonOne}) {
+        const engine::Rect r = RectOf(w);
+        EXPECT_LE(r.y + r.h, plateTop) << w->Path() << " covers the top of the name plate";
+    }
+}
+
+TEST_F(QuizGame, TheQuizOpensWithoutAPlateOverTheEmptyPanel)
+{
+    // The story's last line had a speaker; the quiz phase clears the panel.
+    G().ShowLine("それじゃあ、だいいちもん！", "히비키", "ひびき");
+    ASSERT_TRUE(G().charaNameObj[1]->ActiveSelf());
+    G().chapter = GameManager::Chapter::one;
+    G().progress = GameManager::Progress::play;
+    Prologue::ins->progress = Prologue::Progress::quiz;
+    Prologue::ins->CheckProgress();
+    game.RunFrames(1);
+    EXPECT_TRUE(Q().quiz.normalQuiz_Obj->ActiveSelf());
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(G().scriptText[i]->Text(), "");
+        EXPECT_FALSE(G().charaNameObj[i]->ActiveSelf()) << "plate " << i << " over an empty panel";
+    }
+    game.RunSeconds(0.6);
+    EXPECT_GE(G().hibiki_Obj->Transform().WorldPosition().x, 1920) << "Hibiki is off stage, not behind the window";
+}
+
+TEST_F(QuizGame, TheEndSaysTheScoreBeforeTheFireworksAndHiyoriSpeaksTheLastLine)
+{
+    OpenChapterOneQuiz();
+    G().textPanelObj[1]->SetActive(true);   // Hiyori stands beside the windows at point 0
+    Q().quiz.correctCount[0] = 3;
+    Q().quiz.questionCount[1] = Q().quiz.questionCount[0];   // the last question was answered
+    Q().QuizNext_Support_ChapterOne();
+    game.RunFrames(1);
+    ASSERT_TRUE(Q().quiz.quizCompleteTitle_Obj->ActiveSelf());
+    EXPECT_EQ(Q().scoreText->Text(), "4문제 중 3문제 정답");
+    EXPECT_EQ(Q().fireworkLayer->ChildCount(), 0u) << "no firework over the score yet";
+    game.RunSeconds(1.3);
+    EXPECT_GE(Q().fireworkLayer->ChildCount(), 1u);
+
+    // The celebration's line: Hiyori's plate over it, readings over its kanji.
+    EXPECT_EQ(G().scriptText[1]->DisplayedText(), "お疲れ様です。いい点とれましたか？\n(고생하셨어요. 좋은 점수 받으셨나요?)");
+    EXPECT_TRUE(G().charaNameObj[1]->ActiveSelf());
+    EXPECT_EQ(PlateName(G(), 1), "히요리");
+    auto* ruby = G().scriptText[1]->Object().GetComponent<ruby_text>();
+    ASSERT_EQ(ruby->ruby_alot, 3);
+    EXPECT_EQ(ruby->ruby_d[0].txt, "つか");
+
+    // Back at the title the score is gone with the rest of the quiz.
+    G().mainTitle->First_Script();
+    EXPECT_EQ(Q().scoreText->Text(), "");
+}
+
+TEST_F(QuizGame, QuizTotalsComeFromOnePlace)
+{
+    const std::vector<int32_t> totals(game::quizTotals.begin(), game::quizTotals.end());
+    EXPECT_EQ(Q().quiz.totalQuestionCount, totals);
+    EXPECT_EQ(Q().quiz.questionCount[0], totals[0]);
+    EXPECT_EQ(Q().quiz.questionCount[2], totals[1] + 1) << "the crossword counts one past its clues";
+    EXPECT_EQ(Q().quiz.questionCount[4], totals[4]);
+    const std::vector<int32_t>& title = G().mainTitle->questionTotals;
+    ASSERT_EQ(title.size(), 4u);
+    EXPECT_TRUE(std::equal(title.begin(), title.end(), totals.begin())) << "the title's rates use the same totals";
+}
+
+} // namespace
