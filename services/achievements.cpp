@@ -102,7 +102,7 @@ const std::vector<engine::AchievementInfo>& AchievementCatalog()
     static const std::vector<engine::AchievementInfo> catalog = {
         {Ids::achievement_start_app, "홈스테이 시작", "처음으로 게임 서비스에 로그인했어요.", "始", night, ""},
         {Ids::achievement_see_epilogue, "에필로그", "제4강의 마지막 이야기를 끝까지 봤어요.", "結", evening, ""},
-        {Ids::achievement_chapter1_end, "제1강 완료", "프롤로그의 퀴즈를 끝까지 풀었어요.", "一", rose, ""},
+        {Ids::achievement_chapter1_end, "제1강 완료", "제1강 퀴즈를 끝까지 풀었어요.", "一", rose, ""},
         {Ids::achievement_chapter1_quiz_replay, "제1강 복습", "다시 풀기로 제1강 퀴즈를 마쳤어요.", "再", wood, ""},
         {Ids::achievement_chapter2_end, "제2강 완료", "제2강의 문제를 모두 풀었어요.", "二", rose, ""},
         {Ids::achievement_chapter2_quiz_replay, "제2강 복습", "다시 풀기로 십자말풀이를 마쳤어요.", "再", wood, ""},
