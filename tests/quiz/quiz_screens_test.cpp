@@ -89,3 +89,41 @@ TEST_F(QuizGame, QuizTotalsComeFromOnePlace)
 }
 
 } // namespace
+
+namespace {
+
+// Every wrong option of both story questions: the longest explanations (with the chosen
+// option's meaning) stay inside the window and clear of its next button.
+TEST_F(QuizGame, AWrongStoryAnswersExplanationFitsBesideTheNextButton)
+{
+    engine::SceneObject* next = Q().quiz.explain_Obj->FindPath("NextBtn");
+    ASSERT_NE(next, nullptr);
+    const engine::Rect button = RectOf(next), window = RectOf(Q().quiz.explain_Obj);
+    int wrong = 0;
+    for (int k = 0; k < 2; ++k) {
+        for (const std::string& option : Q().quizStory[size_t(k)].question) {
+            if (option == Q().quizStory[size_t(k)].answer) continue;
+            OpenChapterOneQuiz();
+            for (int q = 1; q < 3 + k; ++q) Q().QuizNext_Support_ChapterOne();
+            int pick = 0;
+            while (pick < 4 && Answer(pick) != option) ++pick;
+            ASSERT_LT(pick, 4) << option;
+            ++wrong;
+            ASSERT_TRUE(game.Tap(AnswerPath(pick))) << game.LastError();
+            game.RunFrames(1);
+            const std::vector<engine::Vertex>& quads = Q().quiz.explainText->GlyphQuads();
+            ASSERT_FALSE(quads.empty());
+            for (size_t v = 0; v + 5 < quads.size(); v += 6) {
+                const engine::Vec2 a = quads[v].position, b = quads[v + 2].position;
+                if (a.x == b.x) continue;   // a space or a line break
+                EXPECT_LT(b.y, window.y + window.h - 30) << Answer(pick) << ": text runs out of the window";
+                EXPECT_FALSE(b.y > button.y && b.x > button.x) << Answer(pick) << ": text under the next button";
+            }
+            if (wrong == 1) game.Screenshot(HOMESTAY_BINARY_DIR "/shots/quiz_wrong_story_explain.png");
+            Q().quiz.explain_Obj->SetActive(false);
+        }
+    }
+    EXPECT_EQ(wrong, 6) << "three wrong options a question";
+}
+
+} // namespace
