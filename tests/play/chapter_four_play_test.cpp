@@ -207,4 +207,51 @@ TEST(ChapterFourPlayThrough, FromTheTitleThroughTheTableAndTheFarewellToTheTitle
     std::filesystem::remove(saved);
 }
 
+// Left half-typed through the back key's dialog, then played again: nothing unsaved was stored,
+// the title is clean, and the chapter starts over and opens its table again.
+TEST(ChapterFourPlayThrough, LeftFromTheFinalQuizThroughTheBackKeyThenPlayedAgain)
+{
+    Harness game;
+    ChapterFourPlay play(game);
+    play.Boot();
+    GameManager* gm = play.gm;
+    ChapterFour* four = play.four;
+    auto start = [&] {
+        play.OpenChapterFour();
+        play.TapOk(kChapter4);
+        game.RunSeconds(0.5);
+        game.Touch();
+        game.RunSeconds(1.5);
+        play.Read([&] { return four->condition == C::story1; });
+        game.RunSeconds(0.5);
+    };
+    start();
+    ASSERT_TRUE(four->fiveVerbObj->ActiveInHierarchy());
+    play.TapOk("ChapterFour/FiveVerb/NextPageBtn");
+    play.TapOk("ChapterFour/FiveVerb/NextBtn");
+    play.Read([&] { return !four->finalQuizObj->ActiveSelf(); });
+    ASSERT_TRUE(four->finalQuizObj->ActiveInHierarchy());
+    game.RunSeconds(0.5);
+    play.TapOk(play.Path(1, "Answer"));
+    game.Type("아직 쓰는 중");
+    game.Compose("이");
+    game.PressEscape();
+    game.RunSeconds(0.5);
+    play.TapOk("OptionManager/OptionDialog/Panel/Buttons/BackTitle");
+    game.RunSeconds(0.5);
+    play.TapOk("OptionManager/ExitDialog/Panel/Buttons/BackTitle");
+    game.RunFrames(2);
+    play.ExpectCleanTitle();
+    EXPECT_FALSE(engine::Prefs::HasKey("finalAnswer1"));
+    EXPECT_FALSE(game.Logs().Contains("Clear Chapter Four"));
+
+    start();
+    EXPECT_EQ(four->condition, C::quiz);
+    EXPECT_TRUE(four->fiveVerbObj->ActiveInHierarchy());
+    EXPECT_FALSE(four->quizExplainObj->ActiveSelf());
+    EXPECT_EQ(four->NowPage(), 2) << "the table opens on the page it was left on";
+    EXPECT_TRUE(gm->textPanelObj[1]->ActiveSelf());
+    EXPECT_TRUE(gm->textPanelObj[1]->Child(1)->ActiveInHierarchy()) << "Hiyori's name plate";
+}
+
 } // namespace
