@@ -27,7 +27,7 @@ void BuildRubyTemplate(SceneObject& root)
 }
 
 // The quiz clear firework: a gold burst with a few sakura sparks and a short white-gold flash
-// at its heart, about 1.5 s, then the object removes itself.
+// at its heart and a fall of glitter, about 1.6 s, then the object removes itself.
 void BuildYellowFirework(SceneObject& root)
 {
     root.Transform().Place({0.5f, 0.5f}, {0, 0}, {8, 8});
@@ -69,6 +69,24 @@ void BuildYellowFirework(SceneObject& root)
     flash->endColor = Color::Hex(0xFFE27A, 0);
     flash->glow = 1.8f;
     flash->glowAlpha = 0.5f;
+
+    // The sparkle fall: glints left hanging where the burst was, drifting down and twinkling out.
+    ParticleSystem* glitter = root.AddComponent<ParticleSystem>();
+    glitter->burstCount = 36;
+    glitter->lifetimeMin = 1.1f;
+    glitter->lifetimeMax = 1.6f;
+    glitter->speedMin = 10;
+    glitter->speedMax = 60;
+    glitter->emitRadius = 230;
+    glitter->gravity = 140;
+    glitter->drag = 2.5f;
+    glitter->startSize = 7;
+    glitter->endSize = 3;
+    glitter->startColor = Color::Hex(0xFFF3C4);
+    glitter->endColor = Color::Hex(0xFFE27A, 0);
+    glitter->glow = 2.4f;
+    glitter->glowAlpha = 0.4f;
+    glitter->sparkle = 1.0f;
 }
 
 } // namespace

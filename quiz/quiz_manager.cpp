@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "effects/firework_style.h"
 #include "game/expect.h"
 #include "game/hub.h"
 #include "game/shown.h"
@@ -327,7 +328,10 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
                 }
                 // World y points up, the canvas's down.
                 const engine::Vec2 centre = q->Object().Transform().WorldPosition();
-                if (f) f->Transform().SetWorldPosition({centre.x + x * kPixelsPerUnit, centre.y - y * kPixelsPerUnit});
+                if (f) {
+                    f->Transform().SetWorldPosition({centre.x + x * kPixelsPerUnit, centre.y - y * kPixelsPerUnit});
+                    StyleFirework(*f, i, float(count) / float(kMaxFireworks));
+                }
             }
             PlaySe(*q, game::Effect::firework);
             co_await engine::WaitSeconds(0.5f);

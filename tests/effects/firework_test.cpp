@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "effects/effects_scene.h"
+#include "effects/firework_style.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/scene.h"
 #include "engine/platform/app.h"
@@ -100,4 +103,44 @@ TEST(YellowFirework, ScreenshotMidBurst)
     Color corner = r.PixelAt(1880, 1040);
     EXPECT_EQ(corner.b, 0x66);
     EXPECT_EQ(corner.r, 0x2E);
+}
+
+// How far the burst's sparks fly, from the pivot, a moment after the launch.
+float Reach(SceneObject* f)
+{
+    auto* burst = f->GetComponent<ParticleSystem>();
+    float most = 0;
+    const Vec2 pivot = f->Transform().WorldPosition();
+    for (size_t i = 0; i < burst->ParticleCount(); ++i) {
+        ParticleSystem::ParticleState s = burst->Sample(i);
+        if (!s.alive) continue;
+        const Vec2 d = s.position - pivot;
+        most = std::max(most, std::sqrt(d.x * d.x + d.y * d.y));
+    }
+    return most;
+}
+
+TEST(YellowFirework, StyleTakesThePaletteAndScalesWithTheScore)
+{
+    engine::testing::Harness game;
+    game.Boot(NightSky);
+    Scene& scene = game.GetScene();
+    SceneObject* low = Launch(scene, {-400, 0});
+    SceneObject* full = Launch(scene, {400, 0});
+    SceneObject* second = Launch(scene, {0, 300});
+    StyleFirework(*low, 0, 0.25f);
+    StyleFirework(*full, 0, 1.0f);
+    StyleFirework(*second, 1, 1.0f);
+    auto* fullBurst = full->GetComponent<ParticleSystem>();
+    auto* secondBurst = second->GetComponent<ParticleSystem>();
+    EXPECT_NE(fullBurst->startColor.r + fullBurst->startColor.g * 256 + fullBurst->startColor.b * 65536,
+              secondBurst->startColor.r + secondBurst->startColor.g * 256 + secondBurst->startColor.b * 65536)
+        << "two launches in a row differ in colour";
+    EXPECT_GT(fullBurst->ParticleCount(), low->GetComponent<ParticleSystem>()->ParticleCount());
+    game.RunSeconds(0.4);
+    EXPECT_GT(Reach(full), Reach(low) * 1.3f) << "a full score's bursts fill more of the sky";
+
+    // Still one object a launch, gone within the template's time.
+    game.RunSeconds(1.5);
+    EXPECT_EQ(scene.Find("fireworkYellowParticle"), nullptr);
 }

@@ -1,4 +1,5 @@
 // The clear celebration, the quiz replay entries and the clean title after either.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -341,4 +342,17 @@ TEST_F(Replay, EntriesOfChaptersNotBuiltAreDisabled)
     EXPECT_TRUE(interactable("ChapterOnePanel"));
     EXPECT_EQ(interactable("ChapterTwoPanel"), bool(Q().chapterTwo.OpenCrossWordQuiz));
     EXPECT_EQ(interactable("ChapterFourPanel"), bool(Q().chapterFour.FinalQuiz));
+}
+
+TEST_F(Celebration, FullScoreFillsTheSky)
+{
+    G().chapter = GameManager::Chapter::one;
+    G().progress = GameManager::Progress::play;
+    Q().StartTask(Q().MakeClearParticle(4, 4));
+    game.RunSeconds(3.2);
+    std::filesystem::create_directories(HOMESTAY_BINARY_DIR "/shots");
+    ASSERT_TRUE(game.Screenshot(HOMESTAY_BINARY_DIR "/shots/fireworks_full_score.png"));
+    EXPECT_GE(FireworksAlive(), 3u) << "bursts overlap: the sky is never empty";
+    EXPECT_TRUE(game.RunUntil([this] { return !Q().quiz.quizCompleteTitle_Obj->ActiveSelf(); }, 20));
+    EXPECT_EQ(launches.size(), 15u);
 }
