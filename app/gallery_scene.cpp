@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,22 +72,63 @@ SceneObject* AddCharacterPage(SceneObject* root)
 {
     SceneObject* page = root->AddChild("Characters");
     page->Transform().Stretch();
-    const char* clips[] = {"idle", "talk", "wave", "nod", "surprise", "happy", "think", "sad", "walk", "title", "start"};
+    const char* clips[] = {"idle", "talk", "wave", "nod", "surprise", "happy", "laugh", "think", "sad", "pout", "comfort", "walk", "title", "start"};
     int n = 0;
     for (const char* rig : {"hiyori", "hibiki"}) {
-        for (int c = 0; c < 11; ++c, ++n) {
+        for (int c = 0; c < int(std::size(clips)); ++c, ++n) {
             SceneObject* o = page->AddChild(std::string(rig) + "_" + clips[c]);
-            float x = 100 + float(c) * 165;
+            float x = 80 + float(c) * 136;
             float y = rig[2] == 'y' ? 560 : 1010;
             o->Transform().Place({0, 0}, {x, y}, {10, 10});
             RigRenderer* r = o->AddComponent<RigRenderer>();
             r->rig = rig;
             r->clip = clips[c];
-            r->scale = 0.46f;
+            r->scale = 0.4f;
             r->raycastTarget = false;
             SceneObject* caption = page->AddChild(std::string("Caption_") + std::to_string(n));
-            caption->Transform().Place({0, 0}, {x - 80, y + 4}, {160, 30});
+            caption->Transform().Place({0, 0}, {x - 68, y + 4}, {136, 30});
             AddLabel(caption, "Text", clips[c], 22, kInk);
+        }
+    }
+    return page;
+}
+
+// Every face of both characters side by side, close up: each is a clip held at the moment its
+// expression is fully on. A row shows heads only; the panel under it hides the bodies.
+SceneObject* AddFacesPage(SceneObject* root)
+{
+    struct Face {
+        const char* name;
+        const char* clip;
+        float at;
+    };
+    const Face faces[] = {{"neutral", "idle", 0.5f},  {"talk", "talk", 0.22f},  {"happy", "happy", 0.4f},
+                          {"laugh", "laugh", 0.5f},   {"surprise", "surprise", 0.5f}, {"think", "think", 1.0f},
+                          {"sad", "sad", 1.0f},       {"pout", "pout", 1.0f},    {"comfort", "comfort", 0.5f}};
+    SceneObject* page = root->AddChild("Faces");
+    page->Transform().Stretch();
+    struct Row {
+        const char* rig;
+        float scale, headTop, rigHeight, panelTop;
+    };
+    for (Row row : {Row{"hiyori", 0.8f, 100, 900, 420}, Row{"hibiki", 1.08f, 500, 720, 800}}) {
+        const float cellW = 1880.0f / float(std::size(faces));
+        for (size_t i = 0; i < std::size(faces); ++i) {
+            SceneObject* o = page->AddChild(std::string(row.rig) + "_face_" + faces[i].name);
+            o->Transform().Place({0, 0}, {20 + cellW * (float(i) + 0.5f), row.headTop + row.rigHeight * row.scale}, {10, 10});
+            RigRenderer* r = o->AddComponent<RigRenderer>();
+            r->rig = row.rig;
+            r->clip = faces[i].clip;
+            r->holdAt = faces[i].at;
+            r->scale = row.scale;
+        }
+        SceneObject* cover = page->AddChild(std::string("Cover_") + row.rig);
+        cover->Transform().TopLeft(0, row.panelTop, 1920, 1080 - row.panelTop);
+        AddImage(cover, "", kPaper)->raycastTarget = false;
+        for (size_t i = 0; i < std::size(faces); ++i) {
+            SceneObject* caption = page->AddChild(std::string("FaceCaption_") + row.rig + faces[i].name);
+            caption->Transform().TopLeft(20 + cellW * float(i), row.panelTop + 2, cellW, 40);
+            AddLabel(caption, "Text", faces[i].name, 28, kInk);
         }
     }
     return page;
@@ -120,6 +162,7 @@ void BuildGalleryScene(Scene& scene)
     pager->pages.push_back(AddGridPage(root, "Backgrounds", backgrounds, 4, 330));
     pager->pages.push_back(AddGridPage(root, "UI", PicturesIn("ui"), 8, 245));
     pager->pages.push_back(AddCharacterPage(root));
+    pager->pages.push_back(AddFacesPage(root));
 
     SceneObject* heading = root->AddChild("Heading");
     heading->Transform().TopLeft(20, 10, 1500, 70);

@@ -232,6 +232,18 @@ engine::Task GameManager::TypeSentence(std::string sentence)
     }
 
     // Typed one character a frame; a finished segment ends its line and lights its brackets.
+    // A character cued to talk keeps talking while the line types and stops when it is typed.
+    std::vector<engine::Animator*> talkers;
+    bool talkersKnown = false;
+    auto keepTalking = [&] {
+        if (!talkersKnown) {
+            talkersKnown = true;   // the cue's trigger has been taken by now
+            for (engine::Animator* a : {animHiyori, animHibiki})
+                if (a && a->CurrentState() == "talk") talkers.push_back(a);
+        }
+        for (engine::Animator* a : talkers)
+            if (a->CurrentState() != "talk") a->SetTrigger("talk");
+    };
     std::string shown;
     size_t begin = 0;
     for (;;) {
@@ -242,6 +254,7 @@ engine::Task GameManager::TypeSentence(std::string sentence)
             for (engine::Label* label : scriptText)
                 if (label) label->SetText(shown);
             co_await engine::NextFrame();
+            keepTalking();
         }
         shown += "\n";
         ReplaceAll(shown, "[", "[<color=yellow>");
@@ -251,6 +264,8 @@ engine::Task GameManager::TypeSentence(std::string sentence)
         if (bar == std::string::npos) break;
         begin = bar + 1;
     }
+    for (engine::Animator* a : talkers)
+        if (a->CurrentState() == "talk") a->SetTrigger("idle");
     OpenTouchGate();
 }
 

@@ -24,7 +24,7 @@ const RigClip* RigRenderer::CurrentClip(float& seconds) const
     const Rig* r = Loaded();
     if (!r) return nullptr;
     if (!clip.empty()) {
-        seconds = float(Time::Now());
+        seconds = holdAt >= 0 ? holdAt : float(Time::Now());
         if (const RigClip* c = r->FindClip(clip)) return c;
         return r->FindClip("idle");
     }

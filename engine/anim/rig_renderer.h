@@ -21,6 +21,8 @@ public:
     bool flipX = false;     // mirror (faces the other way)
     // When set, plays this clip on game time and ignores the Animator (galleries, tools).
     std::string clip;
+    // With `clip`: a time in that clip to hold instead of playing it (a still of one face).
+    float holdAt = -1;
 
     RigRenderer() { raycastTarget = false; }
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "engine/anim/animator.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "story/background_fade.h"
@@ -64,4 +65,26 @@ TEST_F(StoryTest, ACharacterShownAgainFadesIn)
     EXPECT_LT(group->alpha, 0.5f);
     game.RunSeconds(0.5);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
+
+// A talk cue moves the mouth while its line types, however long the line, and stops when the
+// line is typed; a character not cued keeps what it does.
+TEST_F(StoryTest, TalkLastsAsLongAsTheLineTypes)
+{
+    struct Case {
+        int characters;   // typed one a frame
+    };
+    for (Case c : {Case{12}, Case{200}}) {   // well under and well over the clip's 2.4 s
+        Script("t", kHeader + Line("", std::string(size_t(c.characters), 'a'), ",talk,,nod,,,,,") + "\n");
+        Boot();
+        Play("t");
+        game.RunFrames(2);
+        EXPECT_EQ(gm->animHiyori->CurrentState(), "talk");
+        game.RunFrames(c.characters - 4);
+        EXPECT_EQ(gm->animHiyori->CurrentState(), "talk") << c.characters << " characters: still typing";
+        EXPECT_FALSE(gm->isCanTouch);
+        game.RunFrames(6);
+        EXPECT_TRUE(gm->isCanTouch);
+        EXPECT_NE(gm->animHiyori->CurrentState(), "talk") << c.characters << " characters: the line is typed";
+    }
 }
