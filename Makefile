@@ -2,7 +2,7 @@
 # machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots package clean store-kill
+.PHONY: play test deps dev release bench shots package clean store-kill fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +27,11 @@ test: dev
 # The store's writer killed at 1000 points spread over one write (CI runs a few).
 store-kill: dev
 	HOMESTAY_STORE_KILL_POINTS=1000 ./build/dev/tests/test_engine --gtest_filter='PrefsCrash.*'
+
+# Every libFuzzer target for SECONDS seconds each (four at once), seeded from data/.
+SECONDS ?= 60
+fuzz: deps
+	bash scripts/fuzz.sh $(SECONDS)
 
 bench: release
 	bash bench/run.sh
