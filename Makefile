@@ -2,7 +2,7 @@
 # machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots package clean store-kill fuzz
+.PHONY: play test deps dev release bench shots package clean store-kill fuzz monkey
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,6 +27,11 @@ test: dev
 # The store's writer killed at 1000 points spread over one write (CI runs a few).
 store-kill: dev
 	HOMESTAY_STORE_KILL_POINTS=1000 ./build/dev/tests/test_engine --gtest_filter='PrefsCrash.*'
+
+# The monkey's long runs: 100,000 frames from the title and from each chapter, for each seed.
+MONKEY_SEEDS ?= 3
+monkey: dev
+	HOMESTAY_MONKEY_FRAMES=100000 HOMESTAY_MONKEY_SEEDS=$(MONKEY_SEEDS) ./build/dev/tests/test_play --gtest_filter='*Monkey*'
 
 # Every libFuzzer target for SECONDS seconds each (four at once), seeded from data/.
 SECONDS ?= 60
