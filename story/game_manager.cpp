@@ -413,8 +413,9 @@ void GameManager::ResetForTitle()
     if (hiyori_Obj && !hiyori_Obj->ActiveSelf()) hiyori_Obj->SetActive(true);
     if (animHiyori) animHiyori->SetTrigger("isStart");
     SetFadeFlag(fadeout.withoutScript, false);
+    // The touch hint and the (emptied) message a touch-to-continue wait switched on.
     if (fadeout.withoutScript)
-        if (engine::SceneObject* cover = fadeout.withoutScript->Child(0)) cover->SetActive(false);
+        for (size_t i = 0; i < fadeout.withoutScript->ChildCount(); ++i) fadeout.withoutScript->Child(i)->SetActive(false);
     for (size_t i = 0; i < textPanelObj.size() && i < 2; ++i)
         if (textPanelObj[i]) textPanelObj[i]->SetActive(false);
     // Hibiki waits off stage on the title, as at launch: the stories walk him in from there.

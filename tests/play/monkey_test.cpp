@@ -93,9 +93,10 @@ std::string Extra(const std::multiset<std::string>& now, const std::multiset<std
 {
     std::string out;
     for (auto it = now.begin(); it != now.end(); it = now.upper_bound(*it)) {
-        // The achievements list is built when the screen first opens, then kept.
+        // The achievements list and the crossword's grid are built when first shown, then kept.
         size_t allowed = then.count(*it);
-        if (it->rfind("AchievementsScreen/", 0) == 0) allowed = std::max<size_t>(allowed, 1);
+        if (it->rfind("AchievementsScreen/", 0) == 0 || it->rfind("QuizManager/CrossWord/Grid/", 0) == 0)
+            allowed = std::max<size_t>(allowed, 1);
         if (now.count(*it) > allowed)
             out += *it + " x" + std::to_string(now.count(*it) - allowed) + "; ";
     }
