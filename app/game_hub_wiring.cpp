@@ -187,7 +187,7 @@ void JoinSound(game::Hub& hub, engine::Scene& scene)
     hub.toggleOptionDialog.Wire([] {
         OptionManager* om = OptionManager::ins;
         HS_EXPECT(om, "no OptionManager: BuildSoundScene must run before WireGameHub");
-        om->Btn_Option(false);
+        om->Btn_OptionGear();
     });
     hub.optionDialogOpen.Wire([] {
         OptionManager* om = OptionManager::ins;

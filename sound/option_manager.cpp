@@ -37,6 +37,21 @@ void OptionManager::Btn_Option(bool exitComfirm)
         OptionBtn_Suppoter_Option();
 }
 
+void OptionManager::Btn_OptionGear()
+{
+    if (SoundManager* sm = SoundManager::ins) sm->OptionBtnPatternFor(GameManager::ins);
+    OptionBtn_Suppoter_Option();
+}
+
+void OptionManager::Update()
+{
+    const bool optionOpen = option.mainObj && option.mainObj->ActiveSelf();
+    const bool exitOpen = exit.mainObj && exit.mainObj->ActiveSelf();
+    if (optionOpen) SetShown(option.mainObj->Child(0), !exitOpen);
+    const GameManager* gm = GameManager::ins;
+    SetShown(playGear, gm && gm->progress != GameManager::Progress::title && !optionOpen && !exitOpen);
+}
+
 void OptionManager::OptionBtn_Suppoter_Option()
 {
     if (option.mainObj) option.mainObj->SetActive(!option.mainObj->ActiveSelf());

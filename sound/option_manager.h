@@ -40,6 +40,13 @@ public:
 
     // true: the quit question; false: toggles the option dialog.
     void Btn_Option(bool exitComfirm);
+    // The on-screen gear (title and play): the buttons for where the game is, then the toggle.
+    void Btn_OptionGear();
+    // Shows the play screens' gear when no title and no dialog is up; hides the option
+    // dialog's panel while the exit question stands over it.
+    void Update() override;
+    // The gear of the story, lesson and quiz screens (the title has its own).
+    engine::SceneObject* playGear = nullptr;
     void OptionBtn_Suppoter_Option();
     void OptionBtn_Suppoter_Exit();
     void Btn_InGameBackTitleComfirm();

@@ -6,7 +6,9 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/platform/achievements_screen.h"
 #include "engine/platform/application.h"
+#include "engine/platform/game_services.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/button.h"
@@ -230,20 +232,32 @@ void SoundManager::OptionBtnPattern(bool isActiveTitle, bool isActiveExit, bool 
     SetShown(om->option.btn_comfirm, isActiveComfirm);
 }
 
-void SoundManager::OptionPanelKeyFuntion()
+void SoundManager::OptionBtnPatternFor(const GameManager* gm)
 {
-    if (!engine::Input::EscapeDown()) return;
-    GameManager* gm = GameManager::ins;
-    OptionManager* om = OptionManager::ins;
-    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
-    HS_EXPECT(om, kNoOption);
-
+    if (!gm) return;
     // A quiz of a chapter or a replay is left through the same "back to title" as a story.
     if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quiz ||
         gm->progress == GameManager::Progress::quizReplay)
         OptionBtnPattern(true, true, false);
     else if (gm->progress == GameManager::Progress::title)
         OptionBtnPattern(false, true, true);
+}
+
+void SoundManager::OptionPanelKeyFuntion()
+{
+    if (!engine::Input::EscapeDown()) return;
+    // The achievements screen lies over everything: the key closes it and nothing else.
+    if (engine::LocalGameServices* local = engine::GameServices::Local())
+        if (auto* screen = dynamic_cast<engine::AchievementsScreen*>(local->View()); screen && screen->IsOpen()) {
+            screen->Close();
+            return;
+        }
+    GameManager* gm = GameManager::ins;
+    OptionManager* om = OptionManager::ins;
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    HS_EXPECT(om, kNoOption);
+
+    OptionBtnPatternFor(gm);
     SetShown(om->exit.btn_backTitle, false);
 
     MainTitle* title = gm->mainTitle;

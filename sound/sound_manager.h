@@ -30,6 +30,8 @@ class SceneObject;
 class Slider;
 } // namespace engine
 
+class GameManager;
+
 class SoundManager : public engine::Component {
 public:
     struct SoundController {
@@ -84,6 +86,8 @@ public:
     // toggles the option dialog. Run once a frame from Update.
     void OptionPanelKeyFuntion();
     void OptionBtnPattern(bool isActiveTitle, bool isActiveExit, bool isActiveComfirm);
+    // The pattern for where the game is: in play back to the title, on the title quit.
+    void OptionBtnPatternFor(const GameManager* gm);
 
     // Writes both slider values under the story engine's saveSting keys.
     void StoreVolumes();

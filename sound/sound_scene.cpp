@@ -225,4 +225,13 @@ void BuildSoundScene(Scene& scene)
     om->exit.btn_comfirm = AddButton(exitButtons, "Confirm", "종료하기", [om] { om->Btn_Exit(true); });
     om->exit.btn_cancel = AddButton(exitButtons, "Cancel", "취소", [om] { om->Btn_Exit(false); });
     om->exit.btn_backTitle->Object().SetActive(false);
+
+    // The gear of the story, lesson and quiz screens, where the title's own gear is not shown.
+    SceneObject* gear = omObj->AddChild("PlayGear");
+    gear->Transform().TopLeft(1792, 32, 96, 96);
+    AddImage(gear, "ui/icon_option.svg");
+    gear->AddComponent<Button>()->onClick.AddListener([om] { om->Btn_OptionGear(); });
+    gear->SetSiblingIndex(0);   // under the dialogs
+    gear->SetActive(false);
+    om->playGear = gear;
 }

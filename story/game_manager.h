@@ -103,6 +103,8 @@ public:
     // still being typed first, whoever started it.
     void TypeLine(engine::Component& on, std::string sentence);
     void StopTyping() { typing.Stop(); }
+    // A touch-to-continue wait holds the story (WaitClick, until its overlay has opened).
+    bool WaitingForTouch() const { return waitingForTouch; }
     // Touch-to-continue task on the withoutScript overlay.
     engine::Task WaitClick(float waitTime);
     // Move task: empty point text keeps that character; moveTime in seconds of game time.

@@ -12,6 +12,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
 #include "story/background_fade.h"
+#include "story/continue_mark.h"
 #include "story/fade_overlay.h"
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
@@ -95,6 +96,18 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
     text->raycastTarget = false;
     text->Object().AddComponent<PassageTint>();
     text->Object().AddComponent<ruby_text>();   // [base:reading] in a line (the typing sets them)
+
+    // The blinking ▼ after a finished line.
+    Label* markLabel = AddLabel(panel, "ContinueMark", "▼", 30, Color::Hex(0xC8557A), TextAnchor::MiddleCenter);
+    markLabel->raycastTarget = false;
+    markLabel->wrap = false;
+    SceneObject* markObj = &markLabel->Object();
+    markObj->Transform().Place({0, 0}, {0, 0}, {40, 40});
+    markObj->Transform().pivot = {0.5f, 0.5f};
+    auto* continueMark = panel->AddComponent<ContinueMark>();
+    continueMark->text = text;
+    continueMark->mark = markLabel;
+    continueMark->group = markObj->AddComponent<CanvasGroup>();
 
     plate = panel->AddChild("NamePlate");
     plate->Transform().Place({0, 0}, {40, -36}, {420, 72});

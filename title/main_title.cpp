@@ -130,6 +130,12 @@ engine::Task MainTitle::BlinkPace()
 
 void MainTitle::Btn_StartGame() { StartTask(StartGame_Support(true, 1, 1.0f)); }
 
+void MainTitle::Btn_CloseChapterSelect()
+{
+    if (isMoveing) return;
+    StartTask(StartGame_Support(false, 0, 1.0f));
+}
+
 void MainTitle::Btn_ChapterOneStart() { ChapterStart_Support(GameManager::Chapter::one); }
 void MainTitle::Btn_ChapterTwoStart() { ChapterStart_Support(GameManager::Chapter::two); }
 void MainTitle::Btn_ChapterThreeStart() { ChapterStart_Support(GameManager::Chapter::three); }

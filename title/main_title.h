@@ -52,6 +52,8 @@ public:
     void Update() override;
 
     void Btn_StartGame();
+    // The chapter select's back button: fades it out as the back key does (not while it fades).
+    void Btn_CloseChapterSelect();
     void Btn_ChapterOneStart();
     void Btn_ChapterTwoStart();
     void Btn_ChapterThreeStart();

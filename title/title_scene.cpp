@@ -222,6 +222,11 @@ void BuildTitleScene(Scene& scene)
     GradationController* headingGradient = headingLabel->Object().AddComponent<GradationController>();
     headingGradient->colorBottom = {1.0f, 0.84f, 0.88f, 1.0f};
     c.chapterTitlePanel = heading;
+
+    // The way back to the title on screen, as the back key does.
+    static const ButtonSkin rose{"ui/button.svg", "ui/button_pressed.svg", "ui/button_disabled.svg"};
+    Button* back = AddSkinnedButton(select, "BackBtn", "◀ 돌아가기", 40, rose, 0, [title] { title->Btn_CloseChapterSelect(); });
+    back->Object().Transform().TopLeft(680, 170, 280, 100);
 }
 
 void ArrangeTitleLayers(Scene& scene)

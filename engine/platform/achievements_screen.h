@@ -29,6 +29,7 @@ public:
     ~AchievementsScreen() override;
 
     void ShowAchievements(const std::vector<Entry>& entries) override;
+    bool Showing() const override { return IsOpen(); }
     void Close();
     bool IsOpen() const;
 

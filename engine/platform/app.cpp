@@ -94,6 +94,7 @@ bool App::Init()
         TextureCache::Instance().SetAsyncFrom(kAsyncRasterPixels);
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        keepWindowed = options.startWindowed;
         window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   kWindowedWidth, kWindowedHeight, flags);
         if (!window) {
@@ -143,6 +144,7 @@ double App::SampleGameTime()
 void App::ToggleFullScreen()
 {
     if (!window) return;
+    keepWindowed = false;
     bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     if (full) SDL_SetWindowSize(window, kWindowedWidth, kWindowedHeight);
@@ -245,6 +247,9 @@ void App::ApplyScreenRequests()
             Application::ReportScreen(req.width, req.height, req.fullScreen);
             continue;
         }
+        // The player's --window holds until F11: the game's own start-up request (1920x1080 full
+        // screen) keeps only its size, fitted into the desktop.
+        if (keepWindowed) req.fullScreen = false;
         if (req.fullScreen) {
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         } else {

@@ -73,6 +73,7 @@ private:
     bool drawEveryFrame = true;
     bool lastDrew = false;
     bool textInputOn = false;
+    bool keepWindowed = false;      // started with --window: stays windowed until F11
     bool slept = false;
     uint64_t framesRun = 0, framesDrawn = 0;
     uint64_t startCounter = 0;

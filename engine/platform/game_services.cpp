@@ -133,6 +133,7 @@ void LocalGameServices::ReportProgress(std::string_view achievementId, double pr
     if (percent >= 100.0f && Prefs::GetString(UnlockedKey(achievementId)).empty()) {
         Prefs::SetString(UnlockedKey(achievementId), Today());
         Debug("unlocked \"" + std::string(achievementId) + "\"");
+        if (view && view->Showing()) ShowAchievementsUI();
     }
     PostResult(callback, true);
 }

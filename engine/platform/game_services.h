@@ -96,6 +96,8 @@ public:
     };
     virtual ~AchievementsView() = default;
     virtual void ShowAchievements(const std::vector<Entry>& entries) = 0;
+    // Open now: a report that changes an entry shows the list again.
+    virtual bool Showing() const { return false; }
 };
 
 class LocalGameServices : public GameServicesClient {

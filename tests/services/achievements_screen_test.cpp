@@ -11,6 +11,7 @@
 #include "services/achievements.h"
 #include "services/online_login_manager.h"
 #include "services/services_scene.h"
+#include "sound/option_manager.h"
 #include "services_fixture.h"
 
 using engine::AchievementsScreen;
@@ -111,6 +112,35 @@ TEST_F(Screen, ShowingWithoutAScreenInTheSceneOnlyLogs)
     game.Find("OnlineLoginManager")->GetComponent<OnlineLoginManager>()->AchiveCheck();
     game.RunFrames(1);
     EXPECT_TRUE(game.Logs().Contains("no achievements screen in the scene"));
+}
+
+TEST_F(Screen, TheCountFollowsAnUnlockWhileItIsOpen)
+{
+    Harness game;
+    Open(game);
+    ASSERT_EQ(game.LabelText("AchievementsScreen/Panel/Summary"), "달성 3 / 11");
+    GameServices::ReportProgress(Ids::achievement_chapter2_quiz_replay, 100.0, nullptr);
+    game.RunFrames(1);
+    EXPECT_EQ(game.LabelText("AchievementsScreen/Panel/Summary"), "달성 4 / 11");
+}
+
+TEST_F(Screen, EscapeClosesItAndNothingUnderIt)
+{
+    Harness game;
+    Reach(engine::Reachability::ViaLocalAreaNetwork);
+    game.Boot(BuildGameScene);
+    game.RunFrames(20);
+    ASSERT_TRUE(GameServices::IsAuthenticated());
+    GameServices::ShowAchievementsUI();
+    game.RunFrames(1);
+    ASSERT_TRUE(game.Find("AchievementsScreen")->ActiveInHierarchy());
+    game.PressEscape();
+    game.RunFrames(1);
+    EXPECT_FALSE(game.Find("AchievementsScreen")->ActiveInHierarchy());
+    EXPECT_FALSE(OptionManager::ins->option.mainObj->ActiveSelf()) << "the option dialog opened under it";
+    game.PressEscape();   // with the screen gone, the key is the option dialog's again
+    game.RunFrames(1);
+    EXPECT_TRUE(OptionManager::ins->option.mainObj->ActiveSelf());
 }
 
 TEST(AchievementsScreenDate, ReadsOnlyWellFormedDates)

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/rect_transform.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "story/story_script.h"
 
@@ -241,5 +242,37 @@ TEST_P(NoLineOne, IsOneLogLineAndShowsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Story, NoLineOne, ::testing::Values("only a header", "only a header\n"));
+
+TEST_F(StoryTest, AFinishedLineShowsABlinkingMarkAfterItsLastCharacter)
+{
+    Script("t", kHeader + Line("", "안녕하세요 반가워요") + "\n" + Line("", "둘째 줄") + "\n");
+    Boot();
+    gm->textPanelObj[0]->SetActive(true);   // as a chapter's first step shows it
+    Play("t");
+    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    ASSERT_NE(mark, nullptr);
+    game.RunFrames(2);
+    EXPECT_FALSE(mark->ActiveInHierarchy()) << "not while the line types";
+    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
+    game.RunFrames(1);
+    ASSERT_TRUE(mark->ActiveInHierarchy());
+    // Right of the typed text, on its line.
+    const engine::Rect text = gm->scriptText[0]->Object().Transform().WorldRect();
+    const engine::Vec2 at = mark->Transform().WorldPosition();
+    EXPECT_GT(at.x, text.x + 200);
+    EXPECT_LT(at.y, text.y + 80);
+    // It blinks: the prompt's wave, sampled 15 times a second.
+    auto* group = mark->GetComponent<engine::CanvasGroup>();
+    float low = 1, high = 0;
+    for (int i = 0; i < 180; ++i) {
+        game.RunFrames(1);
+        low = std::min(low, group->alpha);
+        high = std::max(high, group->alpha);
+    }
+    EXPECT_LT(low, 0.1f);
+    EXPECT_GT(high, 0.9f);
+    Touch();
+    EXPECT_FALSE(mark->ActiveInHierarchy()) << "the next line types";
+}
 
 } // namespace

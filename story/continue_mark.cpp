@@ -1,0 +1,79 @@
+#include "story/continue_mark.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/label.h"
+#include "story/game_manager.h"
+
+namespace {
+
+// The title prompt's blink: a triangle wave of 0.75 × t, sampled 15 times a second.
+constexpr double kBlinkSteps = 15.0;
+constexpr float kGap = 10;   // px between the last character and the mark
+
+float Blink(double t)
+{
+    const double s = 0.75 * std::floor(t * kBlinkSteps) / kBlinkSteps;
+    const double x = std::fmod(s, 2.0);
+    return float(x <= 1.0 ? x : 2.0 - x);
+}
+
+} // namespace
+
+void ContinueMark::Start()
+{
+    if (mark) mark->Object().SetActive(false);
+    StartTask(Pace());
+}
+
+bool ContinueMark::Waiting(const engine::Label& line)
+{
+    const GameManager* gm = GameManager::ins;
+    return gm && gm->progress == GameManager::Progress::play && gm->isCanTouch && !gm->WaitingForTouch() &&
+           line.Object().ActiveInHierarchy() && line.DisplayedText().find_first_not_of(" \n") != std::string::npos;
+}
+
+void ContinueMark::Update()
+{
+    if (!text || !mark) return;
+    const bool want = Waiting(*text);
+    if (want && !shown) {
+        // After the last character of the bottom line of the finished text.
+        const std::vector<engine::Vertex>& quads = text->GlyphQuads();
+        float bottom = -1e9f, right = 0, top = 0;
+        for (size_t i = 0; i + 5 < quads.size(); i += 6) {
+            float qTop = quads[i].position.y, qBottom = qTop, qRight = quads[i].position.x;
+            for (size_t k = i; k < i + 6; ++k) {
+                qTop = std::min(qTop, quads[k].position.y);
+                qBottom = std::max(qBottom, quads[k].position.y);
+                qRight = std::max(qRight, quads[k].position.x);
+            }
+            if (qBottom > bottom + 1) {
+                bottom = qBottom;
+                top = qTop;
+                right = qRight;
+            } else if (qBottom > bottom - 1) {
+                right = std::max(right, qRight);
+                top = std::min(top, qTop);
+            }
+        }
+        if (quads.empty()) return;
+        engine::RectTransform& t = mark->Object().Transform();
+        const engine::Vec2 size = t.sizeDelta;
+        t.SetWorldPosition({right + kGap + size.x * 0.5f, (top + bottom) * 0.5f});
+    }
+    if (want != shown) {
+        shown = want;
+        mark->Object().SetActive(want);
+    }
+    if (shown && group) group->alpha = Blink(engine::Time::Now());
+}
+
+engine::Task ContinueMark::Pace()
+{
+    while (true) co_await engine::WaitSeconds(shown ? float(1.0 / kBlinkSteps) : 0.5f);
+}
