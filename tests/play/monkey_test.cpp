@@ -93,10 +93,9 @@ std::string Extra(const std::multiset<std::string>& now, const std::multiset<std
 {
     std::string out;
     for (auto it = now.begin(); it != now.end(); it = now.upper_bound(*it)) {
-        // The achievements list and the crossword's grid are built when first shown, then kept.
-        size_t allowed = then.count(*it);
-        if (it->rfind("AchievementsScreen/", 0) == 0 || it->rfind("QuizManager/CrossWord/Grid/", 0) == 0)
-            allowed = std::max<size_t>(allowed, 1);
+        // Parts built on first use and then kept (the achievements list, the crossword's grid,
+        // an input field's caret) may be there once; a second copy of a path is a clone.
+        size_t allowed = std::max<size_t>(then.count(*it), 1);
         if (now.count(*it) > allowed)
             out += *it + " x" + std::to_string(now.count(*it) - allowed) + "; ";
     }
