@@ -226,9 +226,10 @@ void BuildSoundScene(Scene& scene)
     om->exit.btn_cancel = AddButton(exitButtons, "Cancel", "취소", [om] { om->Btn_Exit(false); });
     om->exit.btn_backTitle->Object().SetActive(false);
 
-    // The gear of the story, lesson and quiz screens, where the title's own gear is not shown.
+    // The gear of the story, lesson and quiz screens, where the title's own gear is not shown:
+    // top left, the corner that lesson panels and quiz windows (and their skip buttons) leave free.
     SceneObject* gear = omObj->AddChild("PlayGear");
-    gear->Transform().TopLeft(1792, 32, 96, 96);
+    gear->Transform().TopLeft(28, 28, 96, 96);
     AddImage(gear, "ui/icon_option.svg");
     gear->AddComponent<Button>()->onClick.AddListener([om] { om->Btn_OptionGear(); });
     gear->SetSiblingIndex(0);   // under the dialogs
