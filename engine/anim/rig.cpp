@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 
@@ -457,16 +458,15 @@ bool ReadText(const std::string& relative, std::string& out)
     return true;
 }
 
-std::mutex& CacheMutex()
-{
-    static std::mutex m;
-    return m;
-}
-std::map<std::string, std::shared_ptr<const Rig>, std::less<>>& Cache()
-{
-    static std::map<std::string, std::shared_ptr<const Rig>, std::less<>> c;
-    return c;
-}
+// This game's rigs, a part of the current Context; failures are kept too.
+struct RigCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const Rig>, std::less<>> rigs;
+};
+
+RigCache& TheCache() { return Context::Current().Get<RigCache>(); }
+std::mutex& CacheMutex() { return TheCache().mutex; }
+std::map<std::string, std::shared_ptr<const Rig>, std::less<>>& Cache() { return TheCache().rigs; }
 
 } // namespace
 

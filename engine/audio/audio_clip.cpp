@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 
@@ -14,10 +15,14 @@ namespace engine {
 
 namespace {
 
+// This game's clips: a part of the current Context.
+struct ClipCache {
+    std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips;
+};
+
 std::map<std::string, std::unique_ptr<AudioClip>, std::less<>>& Cache()
 {
-    static std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> cache;
-    return cache;
+    return Context::Current().Get<ClipCache>().clips;
 }
 
 // A name that is already a full path is taken as it is (tests, tools).

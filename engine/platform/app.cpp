@@ -39,7 +39,7 @@ constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this 
 constexpr size_t kAsyncRasterPixels = 256 * 256;   // about 2 ms of SVG rasterising and up
 } // namespace
 
-App::App(AppOptions o) : options(std::move(o)) {}
+App::App(AppOptions o) : context(std::make_unique<Context>()), options(std::move(o)) {}
 
 App::~App()
 {
@@ -54,10 +54,9 @@ App::~App()
     Fonts::Shutdown();
     AudioMixer::Close();
     Prefs::Close();
-    Input::Reset();
+    context.reset();   // what is left of this game's state, before SDL goes
     if (window) SDL_DestroyWindow(window);
     if (sdlStarted) SDL_Quit();
-    if (!options.dataDir.empty()) Resources::SetDataDir("");   // the next game finds its own
     if (current == this) current = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/context.h"
 #include "engine/core/scene.h"
 
 struct SDL_Window;
@@ -40,6 +41,7 @@ public:
     bool Init();
     Scene& GetScene() { return *scene; }
     Renderer& GetRenderer() { return *renderer; }
+    Context& GetContext() { return *context; }
 
     // One frame. Returns false once the game asked to quit (or the window was closed).
     bool Frame();
@@ -64,6 +66,8 @@ private:
     void ToggleFullScreen();
     void WaitForEvents(double seconds);
 
+    // This game's state (caches, fonts, store, input, flags, worker pool): made first, ended last.
+    std::unique_ptr<Context> context;
     AppOptions options;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Renderer> renderer;

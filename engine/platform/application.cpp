@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/time.h"
 
 namespace engine {
@@ -21,19 +22,32 @@ struct Listener {
     std::function<void(Lifecycle)> call;
 };
 
-std::vector<Listener>& Listeners()
-{
-    static std::vector<Listener> listeners;
-    return listeners;
-}
+} // namespace
 
-int nextListenerId = 1;
+struct Application::State {
+    bool quitRequested = false;
+    bool requestPending = false;
+    ScreenRequest request{};
+    int screenWidth = 1920, screenHeight = 1080;
+    bool fullScreen = false;
+    std::vector<Listener> listeners;
+    int nextListenerId = 1;
+};
 
-std::function<Reachability()>& Provider()
-{
-    static std::function<Reachability()> provider;
-    return provider;
-}
+namespace {
+// A test's stand-in for the OS question; it outlives games so a test may set it before one starts.
+std::function<Reachability()> reachabilityProvider;
+} // namespace
+
+Application::State& Application::S() { return Context::Current().Get<State>(); }
+
+void Application::Quit() { S().quitRequested = true; }
+bool Application::QuitRequested() { return S().quitRequested; }
+void Application::ResetQuit() { S().quitRequested = false; }
+int Application::ScreenWidth() { return S().screenWidth; }
+int Application::ScreenHeight() { return S().screenHeight; }
+
+namespace {
 
 Reachability AskTheSystem()
 {
@@ -62,58 +76,58 @@ Reachability AskTheSystem()
 
 void Application::SetResolution(int width, int height, bool full)
 {
-    request = ScreenRequest{width, height, full};
-    requestPending = true;
+    S().request = ScreenRequest{width, height, full};
+    S().requestPending = true;
 }
 
 void Application::SetFullScreen(bool full)
 {
     // Keeps a size asked for earlier in the same frame.
-    if (!requestPending) request = ScreenRequest{};
-    request.fullScreen = full;
-    requestPending = true;
+    if (!S().requestPending) S().request = ScreenRequest{};
+    S().request.fullScreen = full;
+    S().requestPending = true;
 }
 
-bool Application::FullScreen() { return requestPending ? request.fullScreen : fullScreen; }
+bool Application::FullScreen() { return S().requestPending ? S().request.fullScreen : S().fullScreen; }
 
 bool Application::TakeScreenRequest(ScreenRequest& out)
 {
-    if (!requestPending) return false;
-    out = request;
-    requestPending = false;
+    if (!S().requestPending) return false;
+    out = S().request;
+    S().requestPending = false;
     return true;
 }
 
 void Application::ReportScreen(int width, int height, bool full)
 {
-    screenWidth = width;
-    screenHeight = height;
-    fullScreen = full;
+    S().screenWidth = width;
+    S().screenHeight = height;
+    S().fullScreen = full;
 }
 
 Reachability Application::InternetReachability()
 {
-    if (Provider()) return Provider()();
+    if (reachabilityProvider) return reachabilityProvider();
     return AskTheSystem();
 }
 
 void Application::SetReachabilityProvider(std::function<Reachability()> provider)
 {
-    Provider() = std::move(provider);
+    reachabilityProvider = std::move(provider);
 }
 
 double Application::RealtimeSinceStartup() { return Time::Now(); }
 
 int Application::AddLifecycleListener(std::function<void(Lifecycle)> listener)
 {
-    int id = nextListenerId++;
-    Listeners().push_back({id, std::move(listener)});
+    int id = S().nextListenerId++;
+    S().listeners.push_back({id, std::move(listener)});
     return id;
 }
 
 void Application::RemoveLifecycleListener(int id)
 {
-    auto& list = Listeners();
+    auto& list = S().listeners;
     list.erase(std::remove_if(list.begin(), list.end(), [id](const Listener& l) { return l.id == id; }),
                list.end());
 }
@@ -123,9 +137,9 @@ void Application::Notify(Lifecycle event)
     // Walk a copy of the ids, so listeners can add and remove listeners while being called; one
     // removed before its turn is not called.
     std::vector<int> ids;
-    for (const Listener& l : Listeners()) ids.push_back(l.id);
+    for (const Listener& l : S().listeners) ids.push_back(l.id);
     for (int id : ids) {
-        auto& list = Listeners();
+        auto& list = S().listeners;
         auto it = std::find_if(list.begin(), list.end(), [id](const Listener& l) { return l.id == id; });
         if (it == list.end()) continue;
         std::function<void(Lifecycle)> call = it->call;   // the listener may remove itself
@@ -135,14 +149,8 @@ void Application::Notify(Lifecycle event)
 
 void Application::Reset()
 {
-    quitRequested = false;
-    requestPending = false;
-    request = ScreenRequest{};
-    screenWidth = 1920;
-    screenHeight = 1080;
-    fullScreen = false;
-    Listeners().clear();
-    Provider() = nullptr;
+    S() = State{};
+    reachabilityProvider = nullptr;
 }
 
 } // namespace engine

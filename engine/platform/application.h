@@ -24,9 +24,9 @@ enum class Lifecycle { Quitting, Background, Foreground };
 class Application {
 public:
     // The frame loop ends after the frame in which Quit() was called.
-    static void Quit() { quitRequested = true; }
-    static bool QuitRequested() { return quitRequested; }
-    static void ResetQuit() { quitRequested = false; }
+    static void Quit();
+    static bool QuitRequested();
+    static void ResetQuit();
 
     // Screen requests: applied by the loop before the next frame.
     static void SetResolution(int width, int height, bool fullScreen);
@@ -35,8 +35,8 @@ public:
     // so `SetFullScreen(!FullScreen())` toggles even twice in one frame.
     static bool FullScreen();
     // The window's size as last reported by the loop (1920x1080 before the first report).
-    static int ScreenWidth() { return screenWidth; }
-    static int ScreenHeight() { return screenHeight; }
+    static int ScreenWidth();
+    static int ScreenHeight();
     // For the frame loop: takes the pending request, if any.
     static bool TakeScreenRequest(ScreenRequest& out);
     // For the frame loop: the window's current size and state.
@@ -63,11 +63,9 @@ public:
     static void Reset();
 
 private:
-    static inline bool quitRequested = false;
-    static inline bool requestPending = false;
-    static inline ScreenRequest request{};
-    static inline int screenWidth = 1920, screenHeight = 1080;
-    static inline bool fullScreen = false;
+    // This game's requests and flags: a part of the current Context.
+    struct State;
+    static State& S();
 };
 
 } // namespace engine

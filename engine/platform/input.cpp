@@ -1,50 +1,46 @@
 #include "engine/platform/input.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
+
+Input::State& Input::S() { return Context::Current().Get<State>(); }
 
 void Input::BeginFrame()
 {
-    pointerDown = pointerUp = escapeDown = pointerTaken = false;
-    textTyped.clear();
-    for (bool& k : editKeys) k = false;
+    S().pointerDown = S().pointerUp = S().escapeDown = S().pointerTaken = false;
+    S().textTyped.clear();
+    for (bool& k : S().editKeys) k = false;
 }
 
 void Input::FeedPointerDown(Vec2 pos)
 {
-    pointerPos = pos;
-    pointerDown = true;
-    pointerHeld = true;
+    S().pointerPos = pos;
+    S().pointerDown = true;
+    S().pointerHeld = true;
 }
 
 void Input::FeedPointerUp(Vec2 pos)
 {
-    pointerPos = pos;
-    pointerUp = true;
-    pointerHeld = false;
+    S().pointerPos = pos;
+    S().pointerUp = true;
+    S().pointerHeld = false;
 }
 
-void Input::FeedPointerMove(Vec2 pos) { pointerPos = pos; }
+void Input::FeedPointerMove(Vec2 pos) { S().pointerPos = pos; }
 
 void Input::FeedText(const std::string& utf8)
 {
-    textTyped += utf8;
-    composition.clear();
+    S().textTyped += utf8;
+    S().composition.clear();
 }
 
-void Input::Reset()
-{
-    BeginFrame();
-    pointerHeld = false;
-    pointerPos = {};
-    composition.clear();
-    textInputWanted = false;
-    textInputArea = {};
-}
+void Input::Reset() { S() = State{}; }
 
 void Input::RequestTextInput(bool on, Rect fieldArea)
 {
-    textInputWanted = on;
-    textInputArea = fieldArea;
+    S().textInputWanted = on;
+    S().textInputArea = fieldArea;
 }
 
 } // namespace engine

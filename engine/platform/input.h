@@ -12,51 +12,55 @@ enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Count };
 class Input {
 public:
     // Primary pointer (touch or left button) went down in this frame.
-    static bool PointerDown() { return pointerDown; }
+    static bool PointerDown() { return S().pointerDown; }
     // The pointer went down this frame and no control took it: what a story advance or a
     // touch-to-continue wait listens to, so one touch does one thing.
-    static bool FreeTouch() { return pointerDown && !pointerTaken; }
+    static bool FreeTouch() { return S().pointerDown && !S().pointerTaken; }
     // Primary pointer is held (went down this frame or earlier and is not released).
-    static bool PointerHeld() { return pointerHeld; }
+    static bool PointerHeld() { return S().pointerHeld; }
     // Primary pointer was released in this frame.
-    static bool PointerUp() { return pointerUp; }
-    static Vec2 PointerPosition() { return pointerPos; }
+    static bool PointerUp() { return S().pointerUp; }
+    static Vec2 PointerPosition() { return S().pointerPos; }
     // Escape (desktop) or the phone's back key went down in this frame.
-    static bool EscapeDown() { return escapeDown; }
-    // Text committed in this frame (UTF-8), by typing or by the IME finishing a composition.
-    static const std::string& TextTyped() { return textTyped; }
+    static bool EscapeDown() { return S().escapeDown; }
+    // Text committed in this frame (UTF-8), by typing or by the IME finishing a S().composition.
+    static const std::string& TextTyped() { return S().textTyped; }
     // The IME's text still being composed (shown underlined in a field), and its cursor.
-    static const std::string& Composition() { return composition; }
-    static bool EditKeyDown(EditKey k) { return editKeys[int(k)]; }
+    static const std::string& Composition() { return S().composition; }
+    static bool EditKeyDown(EditKey k) { return S().editKeys[int(k)]; }
 
     // Fed by the frame loop and the harness.
-    // Clears the this-frame flags (held state and composition stay). The loop calls it after a
+    // Clears the this-frame flags (held state and S().composition stay). The loop calls it after a
     // frame, so whatever is fed before the next frame belongs to that frame.
     static void BeginFrame();
     static void FeedPointerDown(Vec2 pos);
     static void FeedPointerUp(Vec2 pos);
     static void FeedPointerMove(Vec2 pos);
-    static void FeedEscape() { escapeDown = true; }
+    static void FeedEscape() { S().escapeDown = true; }
     // The UI's event system marks this frame's press as taken by a control (or refused by it).
-    static void TakeTouch() { pointerTaken = true; }
+    static void TakeTouch() { S().pointerTaken = true; }
     static void FeedText(const std::string& utf8);
-    static void FeedComposition(const std::string& utf8) { composition = utf8; }
-    static void FeedEditKey(EditKey k) { editKeys[int(k)] = true; }
+    static void FeedComposition(const std::string& utf8) { S().composition = utf8; }
+    static void FeedEditKey(EditKey k) { S().editKeys[int(k)] = true; }
     static void Reset();
 
     // Text entry wanted by a focused field: the platform turns the IME/keyboard on or off.
     static void RequestTextInput(bool on, Rect fieldArea = {});
-    static bool TextInputWanted() { return textInputWanted; }
-    static Rect TextInputArea() { return textInputArea; }
+    static bool TextInputWanted() { return S().textInputWanted; }
+    static Rect TextInputArea() { return S().textInputArea; }
 
 private:
-    static inline bool pointerDown = false, pointerHeld = false, pointerUp = false, escapeDown = false;
-    static inline bool pointerTaken = false;
-    static inline Vec2 pointerPos{};
-    static inline std::string textTyped, composition;
-    static inline bool editKeys[int(EditKey::Count)] = {};
-    static inline bool textInputWanted = false;
-    static inline Rect textInputArea{};
+    // This game's input: a part of the current Context.
+    struct State {
+        bool pointerDown = false, pointerHeld = false, pointerUp = false, escapeDown = false;
+        bool pointerTaken = false;
+        Vec2 pointerPos{};
+        std::string textTyped, composition;
+        bool editKeys[int(EditKey::Count)] = {};
+        bool textInputWanted = false;
+        Rect textInputArea{};
+    };
+    static State& S();
 };
 
 } // namespace engine

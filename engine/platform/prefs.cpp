@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -557,7 +558,13 @@ void PrefStore::DeleteKey(std::string_view key)
     Queue();
 }
 
-void Prefs::Open(std::string path) { store = std::make_unique<PrefStore>(std::move(path)); }
+struct Prefs::Slot {
+    std::unique_ptr<PrefStore> store;
+};
+
+std::unique_ptr<PrefStore>& Prefs::Held() { return Context::Current().Get<Slot>().store; }
+
+void Prefs::Open(std::string path) { Held() = std::make_unique<PrefStore>(std::move(path)); }
 
 void Prefs::OpenDefault()
 {
@@ -565,7 +572,7 @@ void Prefs::OpenDefault()
     if (!folder) {
         Log::Line(std::string("no folder for preferences (") + SDL_GetError() +
                   "); settings last until the game closes");
-        store = std::make_unique<PrefStore>(std::string());
+        Held() = std::make_unique<PrefStore>(std::string());
         return;
     }
     std::string path = std::string(folder) + "prefs.txt";
@@ -575,10 +582,10 @@ void Prefs::OpenDefault()
 
 PrefStore& Prefs::Store()
 {
-    if (!store) OpenDefault();
-    return *store;
+    if (!Held()) OpenDefault();
+    return *Held();
 }
 
-void Prefs::Close() { store.reset(); }
+void Prefs::Close() { Held().reset(); }
 
 } // namespace engine

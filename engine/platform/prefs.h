@@ -125,7 +125,8 @@ public:
     static void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 
 private:
-    static inline std::unique_ptr<PrefStore> store;
+    struct Slot;   // this game's store: a part of the current Context
+    static std::unique_ptr<PrefStore>& Held();
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -56,38 +57,44 @@ std::optional<Buffer> ReadAll(SDL_RWops* rw, std::string_view relative)
 
 } // namespace
 
+struct Resources::Roots {
+    std::string explicitDataDir, dataDir, generatedDir;
+};
+
+Resources::Roots& Resources::R() { return Context::Current().Get<Roots>(); }
+
 void Resources::SetDataDir(std::string dir)
 {
-    explicitDataDir = std::move(dir);
-    dataDir.clear();
+    R().explicitDataDir = std::move(dir);
+    R().dataDir.clear();
 }
 
 const std::string& Resources::DataDir()
 {
-    if (!explicitDataDir.empty()) return explicitDataDir;
-    if (!dataDir.empty()) return dataDir;
+    if (!R().explicitDataDir.empty()) return R().explicitDataDir;
+    if (!R().dataDir.empty()) return R().dataDir;
     if (const char* env = std::getenv("HOMESTAY_DATA"); env && *env) {
-        dataDir = env;
-        return dataDir;
+        R().dataDir = env;
+        return R().dataDir;
     }
     // An installed game carries data/ beside its executable.
     if (char* base = SDL_GetBasePath()) {
         std::string beside = std::string(base) + "data";
         SDL_free(base);
         if (IsFolder(beside)) {
-            dataDir = beside;
-            return dataDir;
+            R().dataDir = beside;
+            return R().dataDir;
         }
     }
-    dataDir = HOMESTAY_DATA_DIR;
-    return dataDir;
+    R().dataDir = HOMESTAY_DATA_DIR;
+    return R().dataDir;
 }
 
-void Resources::SetGeneratedDir(std::string dir) { generatedDir = std::move(dir); }
+void Resources::SetGeneratedDir(std::string dir) { R().generatedDir = std::move(dir); }
 
 std::string Resources::GeneratedDir()
 {
-    if (!generatedDir.empty()) return generatedDir;
+    if (!R().generatedDir.empty()) return R().generatedDir;
     // An installed game carries what the build generated inside its data folder.
     std::string inside = Join(DataDir(), "generated");
     if (IsFolder(inside)) return inside;

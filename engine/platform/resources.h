@@ -44,7 +44,8 @@ public:
     static std::optional<std::string> LoadTextAsset(std::string_view name);
 
 private:
-    static inline std::string explicitDataDir, dataDir, generatedDir;
+    struct Roots;   // this game's folders: a part of the current Context
+    static Roots& R();
 };
 
 } // namespace engine

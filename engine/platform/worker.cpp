@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
@@ -37,17 +38,16 @@ struct MainQueue {
     std::vector<std::function<void()>> calls;
 };
 
-MainQueue& Main()
-{
-    static MainQueue queue;
-    return queue;
-}
+MainQueue& Main() { return Context::Current().Get<MainQueue>(); }
 
 #if !defined(HOMESTAY_NO_THREADS)
 thread_local bool onWorker = false;
 
-// Threads start on the first job and stop when drained by WaitForBackgroundWork, or at exit.
+// Threads start on the first job and stop when drained by WaitForBackgroundWork, or when the
+// game's context ends. Each thread sees the context that owns the pool.
 struct Pool {
+    Context* owner = &Context::Current();
+    MainQueue& main = Main();   // made first, so it outlives the pool: draining jobs post to it
     std::mutex drainMutex;   // one drain at a time: two would join each other's threads
     std::mutex mutex;
     std::condition_variable workReady;
@@ -67,6 +67,7 @@ struct Pool {
     void Loop()
     {
         onWorker = true;
+        Context::BindThread(owner);
         std::unique_lock lock(mutex);
         for (;;) {
             workReady.wait(lock, [this] { return stopping || !jobs.empty(); });
@@ -105,14 +106,17 @@ struct Pool {
     }
 };
 
-Pool& ThePool()
-{
-    static Pool pool;
-    return pool;
-}
+Pool& ThePool() { return Context::Current().Get<Pool>(); }
 #endif
 
 } // namespace
+
+void Worker::Prepare()
+{
+#if !defined(HOMESTAY_NO_THREADS)
+    ThePool();
+#endif
+}
 
 void Worker::RunInBackground(std::function<void()> work)
 {

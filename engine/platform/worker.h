@@ -6,6 +6,7 @@
 // from any thread. Where the platform has no threads (a web build without pthreads) background
 // work runs at once on the calling thread.
 //
+// The pool and the queue belong to the current Context: a game's jobs end with its context.
 // A job that throws is logged and dropped: no exception leaves a worker or the queue.
 #include <functional>
 
@@ -14,6 +15,9 @@ namespace engine {
 class Worker {
 public:
     static void RunInBackground(std::function<void()> work);
+    // Makes this game's pool now (no thread yet): a part of the context that queues jobs calls
+    // it first, so the pool outlives it and its jobs can be waited for when it ends.
+    static void Prepare();
     // Queues `call` for the main thread's next RunMainThreadQueue.
     static void PostToMainThread(std::function<void()> call);
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/platform/resources.h"
 #include "engine/render/glyph_atlas.h"
@@ -49,11 +50,8 @@ struct FontState {
     }
 };
 
-FontState& State()
-{
-    static FontState s;
-    return s;
-}
+// This game's fonts: a part of the current Context.
+FontState& State() { return Context::Current().Get<FontState>(); }
 
 TTF_Font* OpenAt(const std::string& path, int pixelSize)
 {

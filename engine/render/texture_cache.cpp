@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/resources.h"
+#include "engine/platform/worker.h"
 #include "engine/render/svg_size.h"
 
 namespace engine {
@@ -65,26 +67,20 @@ struct TextureCache::Loaded {
     bool svg = false;
 };
 
-TextureCache& TextureCache::Instance()
-{
-    static TextureCache cache;
-    return cache;
-}
+TextureCache& TextureCache::Instance() { return Context::Current().Get<TextureCache>(); }
 
 TextureCache::TextureCache()
 {
+    Worker::Prepare();   // the pool outlives the cache, so its jobs can be waited for below
     ArrivalEvent();
 }
 
 TextureCache::~TextureCache()
 {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        jobs.clear();
-    }
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
+    std::unique_lock lock(mutex);
+    stopping = true;
+    jobs.clear();
+    idle.wait(lock, [this] { return queuedOnPool == 0; });
 }
 
 uint32_t TextureCache::ArrivalEvent()
@@ -334,35 +330,37 @@ void TextureCache::Preload(std::string_view nameView, int drawW, int drawH)
         std::lock_guard lock(mutex);
         if (stopping || failedNames.count(name) || entries.count(key)) return;
         entries[key];
-        jobs.push_back({key, name, drawW, drawH});
-        if (!worker.joinable()) worker = std::thread([this] { Work(); });
+        jobs.push_back({key, name, drawW, drawH, Roots()});
+        ++queuedOnPool;
     }
-    wake.notify_one();
+    Worker::RunInBackground([this] { WorkOne(); });
 #endif
 }
 
-void TextureCache::Work()
+void TextureCache::WorkOne()
 {
     std::unique_lock lock(mutex);
-    for (;;) {
-        wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-        if (stopping) return;
-        Job job = std::move(jobs.front());
-        jobs.pop_front();
-        ++working;
-        std::vector<PictureRoot> from = Roots();
-        lock.unlock();
-        Loaded loaded = Load(job.name, job.w, job.h, from);
-        lock.lock();
-        bool arrived = loaded.texture != nullptr;
-        Finish(job.key, job.name, std::move(loaded));
-        --working;
-        if (jobs.empty() && working == 0) idle.notify_all();
-        if (arrived && ArrivalEvent() != 0) {
-            SDL_Event e{};
-            e.type = ArrivalEvent();
-            SDL_PushEvent(&e);   // fails quietly when the event queue is not running
-        }
+    if (stopping || jobs.empty()) {   // ended or cleared meanwhile
+        --queuedOnPool;
+        idle.notify_all();
+        return;
+    }
+    Job job = std::move(jobs.front());
+    jobs.pop_front();
+    ++working;
+    lock.unlock();
+    Loaded loaded = Load(job.name, job.w, job.h, job.roots);
+    lock.lock();
+    bool arrived = loaded.texture != nullptr;
+    Finish(job.key, job.name, std::move(loaded));
+    --working;
+    --queuedOnPool;
+    idle.notify_all();
+    lock.unlock();
+    if (arrived && ArrivalEvent() != 0) {
+        SDL_Event e{};
+        e.type = ArrivalEvent();
+        SDL_PushEvent(&e);   // fails quietly when the event queue is not running
     }
 }
 

@@ -58,6 +58,7 @@ struct PictureRoot {
 
 class TextureCache {
 public:
+    // This game's cache: a part of the current Context.
     static TextureCache& Instance();
     TextureCache();
     ~TextureCache();
@@ -77,7 +78,7 @@ public:
     // already fitted to the picture and the size), multiplied by tint. Made once per name, size,
     // borders and tint; transient (see GetTransient) while the tint is fading. Draw it untinted.
     Texture* GetSliced(std::string_view name, int w, int h, const float border[4], Color tint, bool transient);
-    // Starts making the picture on the worker thread (nothing when it is held, pending or failed).
+    // Starts making the picture on the worker pool (nothing when it is held, pending or failed).
     void Preload(std::string_view name, int drawW, int drawH);
     // The picture's own size: an SVG's width/height or viewBox, a PNG's pixels.
     std::optional<Vec2> NaturalSize(std::string_view name);
@@ -114,6 +115,7 @@ private:
     struct Job {
         std::string key, name;
         int w, h;
+        std::vector<PictureRoot> roots;   // taken when queued: the pool has no say in them
     };
     struct Loaded;
 
@@ -127,17 +129,18 @@ private:
     std::vector<PictureRoot> Roots() const;
     // Stores a load's outcome; lock held.
     void Finish(const std::string& key, const std::string& name, Loaded&& loaded);
-    void Work();
+    // One queued job, run on the worker pool.
+    void WorkOne();
 
     mutable std::mutex mutex;
-    std::condition_variable wake, idle;
+    std::condition_variable idle;
     std::unordered_map<std::string, Entry> entries;
     std::unordered_set<std::string> failedNames;
     std::unordered_map<std::string, std::optional<Vec2>> naturalSizes;
     std::vector<PictureRoot> roots;
     std::deque<Job> jobs;
     size_t working = 0;
-    std::thread worker;
+    size_t queuedOnPool = 0;   // pool jobs not yet returned: the cache waits for them when it ends
     bool stopping = false;
     size_t budgetBytes = 96u << 20;
     size_t asyncFrom = 0;

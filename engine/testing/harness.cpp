@@ -40,7 +40,6 @@ Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.f
 {
     Log::SetEcho(o.echoLog);
     Random::Seed(o.seed);
-    Input::Reset();
     AppOptions options;
     options.headless = true;
     options.fixedStep = 1.0 / framesPerSecond;
