@@ -10,7 +10,7 @@
 #include "app/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/play_file.h"
 

@@ -8,7 +8,7 @@
 #include "bench/cpu_clock.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

@@ -13,7 +13,7 @@
 #include "engine/render/font.h"
 #include "engine/render/glyph_atlas.h"
 #include "engine/ui/label.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 using namespace engine;
 

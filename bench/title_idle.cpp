@@ -8,7 +8,7 @@
 #include "app/game_scene.h"
 #include "bench/cpu_clock.h"
 #include "engine/core/log.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
 

@@ -16,7 +16,7 @@
 
 #include "chapter3/sentence_rules.h"
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 namespace engine {
 class Label;

@@ -10,7 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 #include "quiz/quiz_manager.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"

@@ -6,7 +6,7 @@
 #include "story/story_ruby.h"
 #include "engine/core/split.h"
 #include "engine/platform/resources.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace {
 

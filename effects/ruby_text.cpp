@@ -7,8 +7,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/font.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/rich_text.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/utf8.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "lessons/kana_reading.h"
 
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 bool EndsInFinalConsonant(const std::string& word)
 {

@@ -18,7 +18,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 namespace engine {
 class Button;

@@ -16,7 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/scene.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 #include "game/game_state.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 // ("ChapterOnePanel" … "ChapterFourPanel"). Pressing it plays "QuizMain"; once that script
 // has reached its last line, the chosen quiz opens with the game in progress quizReplay.
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 class QuizReplay : public engine::Component {
 public:

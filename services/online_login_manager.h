@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 class OnlineLoginManager : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/achievements_screen.h"
+#include "engine/services/achievements_screen.h"
 #include "engine/platform/game_services.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 #include "game/game_state.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "story/story_ruby.h"
 
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace {
 

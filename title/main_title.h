@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 #include "story/game_manager.h"
 
 namespace engine {

@@ -12,7 +12,7 @@
 // `other->StartTask(Fade())` ends when this component is disabled or destroyed.
 #include <string>
 
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 namespace engine {
 

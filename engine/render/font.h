@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "engine/ui/text_layout.h"
+#include "engine/text/text_layout.h"
 
 struct _TTF_Font;
 

@@ -8,6 +8,13 @@
 
 namespace engine {
 
+// Fades a whole subtree: alpha multiplies every graphic below it (nested ones multiply). The
+// renderer knows only this; the UI's CanvasGroup adds interaction flags on top.
+class AlphaGroup : public Component {
+public:
+    float alpha = 1.0f;
+};
+
 struct DrawContext {
     float alpha = 1.0f;   // product of the CanvasGroup alphas above this object
 };

@@ -2,17 +2,16 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/graphic.h"
-#include "engine/ui/canvas_group.h"
 
 namespace engine {
 
 namespace {
-// The CanvasGroup alpha is carried down the walk (the same product GroupAlpha computes).
+// The AlphaGroup (CanvasGroup) alpha is carried down the walk (the same product GroupAlpha computes).
 void Visit(SceneObject& object, float alpha, DrawList& out)
 {
     if (!object.ActiveSelf() || object.Destroyed()) return;
     for (auto& c : object.Components())
-        if (auto* g = dynamic_cast<const CanvasGroup*>(c.get()); g && g->Enabled()) alpha *= g->alpha;
+        if (auto* g = dynamic_cast<const AlphaGroup*>(c.get()); g && g->Enabled()) alpha *= g->alpha;
     if (alpha <= 0) return;
     DrawContext ctx{alpha};
     for (auto& c : object.Components())

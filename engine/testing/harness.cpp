@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/random.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/render/renderer.h"

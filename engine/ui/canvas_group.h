@@ -2,13 +2,12 @@
 // Opacity and interaction for a whole subtree: alpha multiplies every graphic below;
 // interactable false makes the buttons below non-interactable; blocksRaycasts false lets
 // touches pass through. Nested groups multiply (alpha) and combine (flags).
-#include "engine/core/component.h"
+#include "engine/render/graphic.h"
 
 namespace engine {
 
-class CanvasGroup : public Component {
+class CanvasGroup : public AlphaGroup {
 public:
-    float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;
 };

@@ -13,9 +13,9 @@
 // arrives as composition updates (ㅎ, 하, 한) and then the committed syllable.
 #include <string>
 
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/text_edit.h"
+#include "engine/text/text_edit.h"
 #include "engine/ui/ui_event.h"
 
 namespace engine {

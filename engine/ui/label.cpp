@@ -4,7 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/font.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace engine {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "engine/render/graphic.h"
-#include "engine/ui/rich_text.h"
-#include "engine/ui/text_layout.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/math.h"
-#include "engine/ui/text_layout.h"
+#include "engine/text/text_layout.h"
 
 namespace engine {
 

@@ -10,7 +10,7 @@
 #include "effects/ruby_text.h"
 #include "engine/core/scene.h"
 #include "engine/render/renderer.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"

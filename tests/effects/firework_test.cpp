@@ -9,7 +9,7 @@
 #include "effects/firework_style.h"
 #include "engine/anim/particle_system.h"
 #include "engine/core/scene.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/image.h"

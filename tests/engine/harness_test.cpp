@@ -7,7 +7,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"

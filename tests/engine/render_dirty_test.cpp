@@ -18,7 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 #include "render_helpers.h"
 
 using namespace engine;

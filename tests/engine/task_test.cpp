@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/text_layout.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/text_layout.h"
+#include "engine/text/utf8.h"
 
 using namespace engine;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/rich_text.h"
-#include "engine/ui/utf8.h"
+#include "engine/text/rich_text.h"
+#include "engine/text/utf8.h"
 
 using namespace engine;
 

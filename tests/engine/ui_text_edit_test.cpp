@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/text_edit.h"
+#include "engine/text/text_edit.h"
 
 using namespace engine;
 

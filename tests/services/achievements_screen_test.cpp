@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/game_scene.h"
-#include "engine/platform/achievements_screen.h"
+#include "engine/services/achievements_screen.h"
 #include "engine/platform/prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/label.h"

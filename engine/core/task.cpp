@@ -1,4 +1,4 @@
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 #include <algorithm>
 #include <cstdlib>

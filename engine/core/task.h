@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/tasks/coroutine.h"
+#include "engine/core/coroutine.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/ui/utf8.h"
+#include "engine/text/utf8.h"
 
 namespace engine {
 

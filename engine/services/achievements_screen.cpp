@@ -1,4 +1,4 @@
-#include "engine/platform/achievements_screen.h"
+#include "engine/services/achievements_screen.h"
 
 #include <cstdio>
 

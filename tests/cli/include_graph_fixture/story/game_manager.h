@@ -1,0 +1,3 @@
+#pragma once
+#include "game/hub.h"
+#include "title/main_title.h"
