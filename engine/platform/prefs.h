@@ -112,7 +112,7 @@ public:
     // platform gives no pref path.
     static void OpenDefault();
     static PrefStore& Store();
-    static void Flush() { if (store) store->Flush(); }
+    static void Flush() { if (Held()) Held()->Flush(); }
     static void Close();
 
     static int GetInt(std::string_view key) { return Store().GetInt(key); }
