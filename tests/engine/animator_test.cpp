@@ -316,7 +316,7 @@ TEST(AnimatorControllerText, MissingFileLogsAndGivesNull)
 TEST(AnimatorControllerText, EveryShippedControllerIsClean)
 {
     std::filesystem::path dir = std::filesystem::path(Resources::DataDir()) / "rigs";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no rigs yet";
+    ASSERT_TRUE(std::filesystem::exists(dir)) << dir << " is missing";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".controller") continue;
         Log::Capture log;

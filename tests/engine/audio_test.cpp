@@ -205,7 +205,11 @@ TEST_P(AudioKinds, LoopKeepsPlayingPastTheClipEnd)
     Scene s;
     AudioClip* shortClip = AudioClip::Load(MakeWav("short.wav", 0.05));
     AudioSource* src = AddSource(s, "Src", GetParam().kind, shortClip, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // A one-shot effect of the same clip, started after it, has ended: the mixer is past the
+    // clip's end, where a source that did not loop would have stopped too.
+    AudioSource* once = AddSource(s, "Once", AudioSource::Kind::Effect, shortClip, false);
+    ASSERT_TRUE(MixerPlaying(*once));
+    ASSERT_TRUE(WaitWall([&] { return !MixerPlaying(*once); }, 3000));
     Frame(s);
     EXPECT_TRUE(src->IsPlaying());
     EXPECT_TRUE(MixerPlaying(*src));

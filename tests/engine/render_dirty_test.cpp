@@ -231,8 +231,9 @@ TEST(RotatedQuads, ManyTexturedTurningQuadsDrawWithoutFaults)
     SceneObject* o = scene.CreateObject("Rig");
     o->Transform().Stretch();
     Spinner* spinner = o->AddComponent<Spinner>();
-    for (int frame = 0; frame < 24; ++frame) {
-        spinner->turn = float(frame) * 0.29f;
+    // Six frames: every quad already turns by its own angle, so more frames add time, not cases.
+    for (int frame = 0; frame < 6; ++frame) {
+        spinner->turn = float(frame) * 1.13f;
         ASSERT_TRUE(renderer->DrawScene(scene)) << "frame " << frame;
     }
     spinner->many = false;

@@ -225,7 +225,8 @@ protected:
     void SetUp() override
     {
         CleanTitle::SetUp();
-        if (!engine::Resources::ReadText("story/QuizMain.txt")) GTEST_SKIP() << "no \"QuizMain\" script yet";
+        // A missing script is a fault of the data, not a reason to test nothing.
+        ASSERT_TRUE(engine::Resources::ReadText("story/QuizMain.txt")) << "data/story/QuizMain.txt is missing";
     }
 
     void OpenSelect()
