@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
-#include "engine/platform/achievements_screen.h"
+#include "engine/services/achievements_screen.h"
 #include "engine/platform/application.h"
 #include "engine/platform/game_services.h"
 #include "engine/platform/input.h"

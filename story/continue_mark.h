@@ -3,7 +3,7 @@
 // finished line, blinking at the title prompt's pace, while the story waits for a touch.
 // One on each text panel; the story scene's builder adds it with the mark label it moves.
 #include "engine/core/component.h"
-#include "engine/tasks/task.h"
+#include "engine/core/task.h"
 
 namespace engine {
 class CanvasGroup;

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/app.h"
+#include "engine/app/app.h"
 #include "engine/platform/application.h"
 #include "tests/engine/temp_dir.h"
 
