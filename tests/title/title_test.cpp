@@ -308,7 +308,9 @@ TEST(TitleTalk, ReadingsOverKanjiComeBackAtOnceAfterJapaneseKoreanJapanese)
     game.Boot(shell::BuildShellScene);
     const std::string toggle = std::string(kBubble) + "/Toggle";
     engine::SceneObject* jp = game.Find(std::string(kBubble) + "/Japanese");
-    if (!jp->ActiveSelf()) ASSERT_TRUE(game.Tap(toggle)) << game.LastError();
+    if (!jp->ActiveSelf()) {
+        ASSERT_TRUE(game.Tap(toggle)) << game.LastError();
+    }
     auto* ruby = jp->GetComponent<ruby_text>();
     auto readingsShown = [&] {
         int n = 0;
