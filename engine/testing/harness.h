@@ -36,7 +36,7 @@ struct HarnessOptions {
     uint64_t seed = 1;
     bool drawEveryFrame = false;   // draw only for screenshots by default (faster)
     bool echoLog = false;          // also print log lines to stderr
-    std::string dataDir;           // the game's data folder; empty: found by Resources
+    std::string dataDir{};         // the game's data folder; empty: found by Resources
 };
 
 class Harness {

@@ -158,7 +158,7 @@ protected:
     }
     size_t Fireworks() const { return q->fireworkLayer->Children().size(); }
 
-    Harness game{engine::testing::HarnessOptions{60, 11, {}}};
+    Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = 11}};
     GameManager* gm = nullptr;
     QuizManager* q = nullptr;
     ChapterThree* c3 = nullptr;

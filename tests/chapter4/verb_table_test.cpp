@@ -176,7 +176,7 @@ TEST_F(VerbTableScene, EveryCellFitsItsTileAtAReadableSize)
                 EXPECT_GE(label->fontSize * 10, body * 7) << where;
                 // The forms take one line; the verb column its verb and reading, then the meaning.
                 EXPECT_LE(label->LineCount(), c == 0 && r >= 3 ? 2u : 1u) << where;
-                if (c > 0) EXPECT_LE(label->PreferredSize().x, room.x) << where;
+                if (c > 0) { EXPECT_LE(label->PreferredSize().x, room.x) << where; }
                 EXPECT_LE(label->PreferredSize().y, room.y) << where;
             }
     }

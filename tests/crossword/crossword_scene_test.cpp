@@ -78,7 +78,7 @@ protected:
         Next();
     }
 
-    engine::testing::Harness game{engine::testing::HarnessOptions{60, 7}};
+    engine::testing::Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = 7}};
 };
 
 TEST_F(Crossword, OpensOnAFreshGridOfHiddenLettersBlocksAndNumbers)
@@ -95,7 +95,7 @@ TEST_F(Crossword, OpensOnAFreshGridOfHiddenLettersBlocksAndNumbers)
             const bool block = W().wordHorizon[size_t(r)][size_t(c)].empty();
             EXPECT_EQ(Letter(r, c), "") << r << "," << c << ": letters stay hidden";
             EXPECT_EQ(Tappable(r, c), !block) << r << "," << c;
-            if (block) EXPECT_EQ(Number(r, c), "") << r << "," << c;
+            if (block) { EXPECT_EQ(Number(r, c), "") << r << "," << c; }
             letters += block ? 0 : 1;
             numbered += Number(r, c).empty() ? 0 : 1;
         }

@@ -610,7 +610,7 @@ TEST(PrefsCrash, WriterKilledAtPointsSpreadOverAWriteLeavesOldOrNew)
         EXPECT_TRUE(save == std::get<std::string>(KillOld()["save"]) || save == kKillNew) << save.substr(0, 20);
         (save == kKillNew ? sawNew : sawOld)++;
         for (const auto& [key, value] : KillOld()) {
-            if (key != "save") EXPECT_EQ(store.GetInt(key), std::get<int>(value)) << key;
+            if (key != "save") { EXPECT_EQ(store.GetInt(key), std::get<int>(value)) << key; }
         }
         EXPECT_FALSE(fs::exists(path + ".tmp"));
         if (HasFailure()) break;

@@ -105,7 +105,7 @@ TEST(KanaQuizExplanation, EveryAskedKanaReadsAsAWholeSentence)
         EXPECT_EQ(text.find(" ] "), std::string::npos) << text;
         EXPECT_EQ(text.find("[ "), std::string::npos) << text;
         EXPECT_EQ(text.find("]이라고"), std::string::npos) << text;
-        if (!IsSyllabicN(kana)) EXPECT_EQ(text, kana + " 글자는 [" + reading + "]라고 읽습니다.");
+        if (!IsSyllabicN(kana)) { EXPECT_EQ(text, kana + " 글자는 [" + reading + "]라고 읽습니다."); }
     }
 }
 

@@ -145,7 +145,7 @@ protected:
         game.RunSeconds(1.2);
     }
 
-    Harness game{engine::testing::HarnessOptions{60, 7}};
+    Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = 7}};
     GameManager* gm = nullptr;
     Prologue* p = nullptr;
     QuizManager* q = nullptr;

@@ -196,7 +196,7 @@ protected:
         EXPECT_EQ(q->condition, QuizManager::Condition::none);
     }
 
-    Harness game{engine::testing::HarnessOptions{60, 7}};
+    Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = 7}};
     GameManager* gm = nullptr;
     QuizManager* q = nullptr;
     ChapterTwo* c2 = nullptr;

@@ -265,7 +265,7 @@ TEST_P(MonkeyRun, NeverStuckAndBackToACleanTitle)
     const int seeds = EnvInt("HOMESTAY_MONKEY_SEEDS", 2);
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Harness game{engine::testing::HarnessOptions{60, uint64_t(seed)}};
+        Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = uint64_t(seed)}};
         game.Boot(BuildGameScene);
         ASSERT_TRUE(game.RunUntil([&] { return game.Find(kStart)->ActiveInHierarchy(); }, 10));
         game.RunSeconds(2);

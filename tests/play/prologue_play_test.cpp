@@ -118,7 +118,7 @@ protected:
     }
     void NextFromExplain() { TapOk("QuizManager/Explain/NextBtn"); }
 
-    Harness game{engine::testing::HarnessOptions{60, 7}};
+    Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = 7}};
     GameManager* gm = nullptr;
     Prologue* p = nullptr;
     QuizManager* q = nullptr;

@@ -107,7 +107,7 @@ TEST_P(MuteHolds, AMutedChannelStartsNothingAndTheOtherPlays)
     game.RunFrames(1);
     const bool muted = p.music ? m.musicMuted : m.effectsMuted;
     EXPECT_EQ(Playing(p.music), muted ? "" : p.clip);
-    if (muted) EXPECT_FALSE(Source(p.music).Object().ActiveSelf()) << "a muted source stays off";
+    if (muted) { EXPECT_FALSE(Source(p.music).Object().ActiveSelf()) << "a muted source stays off"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,7 +142,7 @@ TEST_P(UnmuteMusic, PlaysTheTrackThatShouldBePlayingNow)
     SetMute(true, false);
     game.RunFrames(1);
     EXPECT_EQ(Playing(true), GetParam().expected);
-    if (*GetParam().expected) EXPECT_LT(Source(true).PlayTime(), 0.1) << "from its start";
+    if (*GetParam().expected) { EXPECT_LT(Source(true).PlayTime(), 0.1) << "from its start"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, UnmuteMusic, ::testing::Values(
