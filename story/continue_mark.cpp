@@ -14,6 +14,9 @@ namespace {
 // The title prompt's blink: a triangle wave of 0.75 × t, sampled 15 times a second.
 constexpr double kBlinkSteps = 15.0;
 constexpr float kGap = 10;   // px between the last character and the mark
+// Glyph boxes of one line differ in their bottoms (a full stop sits higher than a Hangul syllable);
+// lines are a whole pitch apart, so anything closer than this is the same line.
+constexpr float kSameLine = 16;
 
 float Blink(double t)
 {
@@ -52,13 +55,14 @@ void ContinueMark::Update()
                 qBottom = std::max(qBottom, quads[k].position.y);
                 qRight = std::max(qRight, quads[k].position.x);
             }
-            if (qBottom > bottom + 1) {
+            if (qBottom > bottom + kSameLine) {
                 bottom = qBottom;
                 top = qTop;
                 right = qRight;
-            } else if (qBottom > bottom - 1) {
+            } else if (qBottom > bottom - kSameLine) {
                 right = std::max(right, qRight);
                 top = std::min(top, qTop);
+                bottom = std::max(bottom, qBottom);
             }
         }
         if (quads.empty()) return;

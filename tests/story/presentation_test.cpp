@@ -275,4 +275,44 @@ TEST_F(StoryTest, AFinishedLineShowsABlinkingMarkAfterItsLastCharacter)
     EXPECT_FALSE(mark->ActiveInHierarchy()) << "the next line types";
 }
 
+// The mark sits after the last glyph of the bottom line, whatever that glyph is: a full stop's box
+// ends higher than a Hangul syllable's, which once put the mark over the line's last syllable.
+class ContinueMarkPlace : public StoryTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ContinueMarkPlace, StandsRightOfTheBottomLinesLastGlyph)
+{
+    Script("t", kHeader + Line("", GetParam()) + "\n" + Line("", "둘째 줄") + "\n");
+    Boot();
+    gm->textPanelObj[0]->SetActive(true);
+    Play("t");
+    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
+    game.RunFrames(1);
+    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->ActiveInHierarchy());
+    const std::vector<engine::Vertex>& quads = gm->scriptText[0]->GlyphQuads();
+    ASSERT_FALSE(quads.empty());
+    float lowest = -1e9f;
+    for (const engine::Vertex& v : quads) lowest = std::max(lowest, v.position.y);
+    float lastRight = 0;
+    for (size_t i = 0; i + 5 < quads.size(); i += 6) {
+        float bottom = -1e9f, right = 0;
+        for (size_t k = i; k < i + 6; ++k) {
+            bottom = std::max(bottom, quads[k].position.y);
+            right = std::max(right, quads[k].position.x);
+        }
+        if (bottom > lowest - 32) lastRight = std::max(lastRight, right);   // on the bottom line
+    }
+    const engine::Rect at = mark->Transform().WorldRect();
+    EXPECT_GE(at.x, lastRight) << GetParam();
+    EXPECT_GT(at.y + at.h, lowest - 64) << "on the bottom line: " << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(Story, ContinueMarkPlace, ::testing::Values(
+    "먼저 이 그림을 봐 주세요.",
+    "「まず この 絵を 見て ください。」|먼저 이 그림을 봐 주세요.",
+    "그래!",
+    "둘째 줄",
+    "「はい、どうぞ。」"));
+
 } // namespace
