@@ -12,13 +12,12 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kMuted = Color::Hex(0x8A7F8E);
 
 // The table panel, right of Hiyori at stage point 0 and above the side text panel.
 constexpr float kTableX = 420, kTableY = 12, kTableW = 1480, kTableH = 704;

@@ -4,7 +4,6 @@
 
 #include "chapter4/verb_table.h"
 #include "story/story_ruby.h"
-#include "engine/core/split.h"
 #include "engine/platform/resources.h"
 #include "engine/text/utf8.h"
 
@@ -33,15 +32,6 @@ std::pair<std::string, std::string> TeForm(char32_t ending)
     case U'ぐ': return {"い", "で"};
     default: return {"し", "て"};   // す: no sound change
     }
-}
-
-std::string Where(const std::string& source, size_t line) { return source + ":" + std::to_string(line + 1); }
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines = engine::Split(text, '\n');
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
 }
 
 } // namespace
@@ -80,10 +70,10 @@ std::vector<std::string> VerbLint::Check(const std::string& tableText, const std
     // What the game itself reports: rows, cells, explanation lines.
     std::vector<std::string> faults =
         VerbTable::Read(tableText, explainText, VerbTable::kRows, tableSource, explainSource).faults;
-    const std::vector<std::string> table = Lines(tableText);
-    const std::vector<std::string> explain = Lines(explainText);
+    const std::vector<std::string> table = VerbTable::Lines(tableText);
+    const std::vector<std::string> explain = VerbTable::Lines(explainText);
     if (table.size() > VerbTable::kRows)
-        faults.push_back(Where(tableSource, VerbTable::kRows) + ": rows past the 23 the table shows");
+        faults.push_back(VerbTable::Where(tableSource, VerbTable::kRows) + ": rows past the 23 the table shows");
 
     std::set<char32_t> endings;
     for (size_t i = 0; i < table.size() && i < VerbTable::kRows; ++i) {
@@ -92,23 +82,23 @@ std::vector<std::string> VerbLint::Check(const std::string& tableText, const std
             i < explain.size() ? VerbTable::Explanations(explain[i]) : std::vector<std::string>();
         for (size_t c = 0; c < notes.size(); ++c)
             for (const std::string& fault : StoryRubyFaults(notes[c]))
-                faults.push_back(Where(explainSource, i) + ": explanation " + std::to_string(c + 1) + ": " + fault);
+                faults.push_back(VerbTable::Where(explainSource, i) + ": explanation " + std::to_string(c + 1) + ": " + fault);
         for (size_t c = 0; c < cells.size() && c < VerbTable::kColumns; ++c)
             if (!cells[c].empty() && (c >= notes.size() || notes[c].empty()) && i < explain.size())
-                faults.push_back(Where(explainSource, i) + ": no explanation for cell " + std::to_string(c + 1) +
+                faults.push_back(VerbTable::Where(explainSource, i) + ": no explanation for cell " + std::to_string(c + 1) +
                                  " \"" + cells[c] + "\"");
         if (i < VerbTable::kHeaderRows || cells.size() != VerbTable::kColumns) continue;
 
         const std::string verb = DictionaryForm(cells[0]);
         std::optional<std::array<std::string, 8>> expected = GodanCells(verb);
         if (!expected) {
-            faults.push_back(Where(tableSource, i) + ": \"" + verb + "\" does not end in a godan ending (う く ぐ す つ ぬ ぶ む る)");
+            faults.push_back(VerbTable::Where(tableSource, i) + ": \"" + verb + "\" does not end in a godan ending (う く ぐ す つ ぬ ぶ む る)");
             continue;
         }
         endings.insert(engine::DecodeUtf8(verb).back());
         for (size_t k = 0; k < 8; ++k)
             if (cells[k + 1] != (*expected)[k])
-                faults.push_back(Where(tableSource, i) + ": cell " + std::to_string(k + 2) + " of " + verb + " is \"" +
+                faults.push_back(VerbTable::Where(tableSource, i) + ": cell " + std::to_string(k + 2) + " of " + verb + " is \"" +
                                  cells[k + 1] + "\", the conjugation gives \"" + (*expected)[k] + "\"");
     }
     std::string missing;

@@ -2,19 +2,18 @@
 
 #include "engine/core/split.h"
 
-namespace {
+std::string VerbTable::Where(const std::string& source, size_t line)
+{
+    return source + ":" + std::to_string(line + 1);
+}
 
-std::string Where(const std::string& source, size_t line) { return source + ":" + std::to_string(line + 1); }
-
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> VerbTable::Lines(const std::string& text)
 {
     std::vector<std::string> lines = engine::Split(text, '\n');
     // A final line feed ends the last line; it does not start another one.
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
-
-} // namespace
 
 std::string VerbTable::Highlight(std::string text)
 {

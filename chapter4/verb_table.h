@@ -46,4 +46,7 @@ public:
                               const std::string& tableSource, const std::string& explainSource);
     // "data/lessons/<asset>.txt", for fault lines.
     static std::string SourceName(const std::string& asset);
+    // The file's lines (a final line feed starts no empty line) and "source:N" for line index i.
+    static std::vector<std::string> Lines(const std::string& text);
+    static std::string Where(const std::string& source, size_t line);
 };
