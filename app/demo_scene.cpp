@@ -10,11 +10,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-constexpr Color kInk = Color::Hex(0x3B3340);
 }
 
 void BuildDemoScene(Scene& scene)

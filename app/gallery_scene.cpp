@@ -14,16 +14,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 // The art gallery: every shipped picture and both characters' clips, page by page, so an
 // artist can look at all of it at 1920x1080 (`homestay --gallery`, or headless with
 // tests/play/gallery.play). The "Next" button turns the page.
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kPaper = Color::Hex(0xFFF8EE);
 
 std::vector<std::string> PicturesIn(const std::string& folder)
 {

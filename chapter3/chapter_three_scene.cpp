@@ -14,15 +14,12 @@
 #include "quiz/btn_quiz_answer.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kRose = Color::Hex(0xD9587A);
-constexpr Color kMuted = Color::Hex(0x8A7F8E);
-constexpr Color kPaper = Color::Hex(0xFFF8EE);
 
 // The explanation panel stands right of Hiyori at stage point 0, above the side text panel.
 constexpr float kPanelX = 470, kPanelY = 14, kPanelW = 1420, kPanelH = 690;

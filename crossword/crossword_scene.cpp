@@ -16,14 +16,13 @@
 #include "engine/ui/ui_builder.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
 
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kRose = Color::Hex(0xD9587A);
-constexpr Color kMuted = Color::Hex(0x8A7F8E);
 // Revealed letters: blue for right, orange-red for wrong (the O and X of the explanation).
 constexpr Color kRightLetter = Color::Hex(0x2A6FC0);
 constexpr Color kWrongLetter = Color::Hex(0xE0552B);

@@ -12,13 +12,12 @@
 #include "lessons/btn_alphabet.h"
 #include "lessons/prologue.h"
 #include "story/game_manager.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kRose = Color::Hex(0xD9587A);
 
 // Lesson-one cells: rows of five, ten rows a table.
 constexpr Vec2 kGridCell{100, 50};

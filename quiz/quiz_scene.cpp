@@ -14,12 +14,13 @@
 #include "quiz/quiz_entries.h"
 #include "quiz/quiz_manager.h"
 #include "quiz/quiz_replay.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
 
-constexpr Color kInk = Color::Hex(0x3B3340);
 constexpr Color kPaperShade = Color::Hex(0xF3EBDD);
 
 // Both windows take the upper part of the screen, right of stage point 0, so the story's

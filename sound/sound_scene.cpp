@@ -15,12 +15,13 @@
 #include "engine/ui/ui_builder.h"
 #include "sound/option_manager.h"
 #include "sound/sound_manager.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
 
-constexpr Color kInk = Color::Hex(0x3B3340);
 constexpr Color kMutedTint = Color::Hex(0xB8B2BC);
 constexpr int kTracks = 16;
 constexpr int kEffects = 12;

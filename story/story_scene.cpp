@@ -17,15 +17,12 @@
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
 #include "story/stage_entrance.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kSky = Color::Hex(0x9ED8F0);
-constexpr Color kPaperText = Color::Hex(0xFFF8EE);
-constexpr Color kLeaf = Color::Hex(0x8CC97A);
 
 // Feet x of the stage points; the feet stand on y = 1040.
 constexpr float kStageX[] = {230, 480, 720, 900, 1080, 1260, 1500, 1700, 2300};
@@ -116,7 +113,7 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
     charaName->bold = true;
     charaName->wrap = false;
     charaName->Object().Transform().Stretch(30, 0, 30, 0);
-    Label* sub = AddLabel(&charaName->Object(), "Sub", "", 30, kPaperText, TextAnchor::MiddleRight);
+    Label* sub = AddLabel(&charaName->Object(), "Sub", "", 30, kPaper, TextAnchor::MiddleRight);
     sub->wrap = false;
     return panel;
 }
@@ -174,10 +171,10 @@ void BuildStoryScene(Scene& scene)
 
     // Covers the stage but leaves the text panels (built after it) on top.
     SceneObject* without = AddOverlay(root, "FadeOutWithoutScript", Color::Hex(0x2E3A66, 200));
-    Label* hint = AddLabel(without, "Hint", "화면을 터치해 주세요", 36, kPaperText, TextAnchor::LowerCenter);
+    Label* hint = AddLabel(without, "Hint", "화면을 터치해 주세요", 36, kPaper, TextAnchor::LowerCenter);
     hint->Object().Transform().Stretch(0, 0, 0, 360);
     hint->Object().SetActive(false);
-    Label* message = AddLabel(without, "Message", "", 56, kPaperText, TextAnchor::MiddleCenter);
+    Label* message = AddLabel(without, "Message", "", 56, kPaper, TextAnchor::MiddleCenter);
     message->Object().Transform().Stretch(0, 0, 0, 300);
     message->Object().SetActive(false);
     gm->fadeout.withoutScript = without;
@@ -200,7 +197,7 @@ void BuildStoryCurtain(Scene& scene)
 {
     SceneObject* curtain = AddOverlay(&scene.Root(), "FadeOutFullScreen", Color::Hex(0x3B3340));
     // The text is MainTitle::kTouchToBegin; the title sets it again.
-    Label* message = AddLabel(curtain, "Message", "화면을 터치하면 시작합니다", 56, kPaperText);
+    Label* message = AddLabel(curtain, "Message", "화면을 터치하면 시작합니다", 56, kPaper);
     message->Object().SetActive(false);
     if (SceneObject* root = scene.FindPath("GameManager"))
         if (GameManager* gm = root->GetComponent<GameManager>()) gm->fadeout.fullScreen = curtain;

@@ -17,15 +17,12 @@
 #include "story/game_manager.h"
 #include "title/btn_main_title_hiyori_script.h"
 #include "title/main_title.h"
+#include "game/palette.h"
 
 using namespace engine;
+using namespace game::palette;
 
 namespace {
-
-constexpr Color kInk = Color::Hex(0x3B3340);
-constexpr Color kRose = Color::Hex(0xD9587A);
-constexpr Color kSky = Color::Hex(0x9ED8F0);
-constexpr Color kTatami = Color::Hex(0xCFD9A0);
 
 bool HaveArt(const char* picture) { return !Resources::Locate(std::string("art/") + picture).empty(); }
 
