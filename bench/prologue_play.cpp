@@ -54,6 +54,17 @@ struct Run {
         if (!game.Tap(path)) std::fprintf(stderr, "bench: %s\n", game.LastError().c_str());
         frames += 2;
     }
+    // From the title through the chapter select and the start overlay to the chapter's first line.
+    void OpenChapter(const std::string& entry)
+    {
+        Step(30);
+        Tap("MainTitleManager/MainTitlePanel/StartBtn");
+        Step(72);
+        Tap("MainTitleManager/ChapterSelect/Viewport/List/" + entry);
+        Step(30);
+        game.Touch();
+        Step(72);
+    }
     template <class Pred>
     void ReadWhileTrue(Pred more)
     {
@@ -87,13 +98,7 @@ long PlayPrologue(bool drawEveryFrame)
     Run r{game};
     Prologue* p = Prologue::ins;
     QuizManager* q = QuizManager::ins;
-    r.Step(30);
-    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
-    r.Step(72);
-    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter1");
-    r.Step(30);
-    game.Touch();
-    r.Step(72);
+    r.OpenChapter("Chapter1");
     r.ReadWhile(Prologue::Progress::story1);
     r.Step(60);
     for (size_t cell : {0u, 5u, 17u}) {
@@ -139,13 +144,7 @@ long PlayChapterTwo(bool drawEveryFrame)
     ChapterTwo* c2 = ChapterTwo::ins;
     GameManager* gm = GameManager::ins;
     using C = ChapterTwo::Condition;
-    r.Step(30);
-    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
-    r.Step(72);
-    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter2");
-    r.Step(30);
-    game.Touch();
-    r.Step(72);
+    r.OpenChapter("Chapter2");
     r.ReadWhileTrue([&] { return c2->condition == C::story1 && gm->progress == GameManager::Progress::play; });
     r.Step(30);
     // Each question on its numbered cell, answered with the first choice.
@@ -187,13 +186,7 @@ long PlayChapterThree(bool drawEveryFrame)
     Run r{game};
     ChapterThree* c3 = ChapterThree::ins;
     QuizManager* q = QuizManager::ins;
-    r.Step(30);
-    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
-    r.Step(72);
-    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter3");
-    r.Step(30);
-    game.Touch();
-    r.Step(72);
+    r.OpenChapter("Chapter3");
     r.ReadWhileTrue([&] { return c3->condition == ChapterThree::Condition::story1; });
     for (int question = 0; question < 5 && q->quizChapterThree.mainObj->ActiveSelf(); ++question) {
         engine::Dropdown* dropdowns[] = {q->quizChapterThree.firstDropdown, q->quizChapterThree.secondDropdown};
@@ -228,13 +221,7 @@ long PlayChapterFour(bool drawEveryFrame)
     game.Boot(BuildGameScene);
     Run r{game};
     ChapterFour* four = ChapterFour::ins;
-    r.Step(30);
-    r.Tap("MainTitleManager/MainTitlePanel/StartBtn");
-    r.Step(72);
-    r.Tap("MainTitleManager/ChapterSelect/Viewport/List/Chapter4");
-    r.Step(30);
-    game.Touch();
-    r.Step(72);
+    r.OpenChapter("Chapter4");
     r.ReadWhileTrue([four] { return four->condition == ChapterFour::Condition::story1; });
     r.Step(30);
     for (int page = 0; page < 5; ++page) {
