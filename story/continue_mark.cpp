@@ -44,8 +44,9 @@ void ContinueMark::Update()
 {
     if (!text || !mark) return;
     const bool want = Waiting(*text);
-    if (want && !shown) {
-        // After the last character of the bottom line of the finished text.
+    if (want) {
+        // After the last character of the bottom line of the text, every frame: the text can still
+        // change while the gate is open (a panel rewritten under the mark).
         const std::vector<engine::Vertex>& quads = text->GlyphQuads();
         float bottom = -1e9f, right = 0, top = 0;
         for (size_t i = 0; i + 5 < quads.size(); i += 6) {

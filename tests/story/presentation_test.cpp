@@ -315,4 +315,21 @@ INSTANTIATE_TEST_SUITE_P(Story, ContinueMarkPlace, ::testing::Values(
     "둘째 줄",
     "「はい、どうぞ。」"));
 
+TEST_F(StoryTest, TheMarkFollowsTheTextWhenItChangesWhileShown)
+{
+    Script("t", kHeader + Line("", "짧은 줄") + "\n" + Line("", "둘째 줄") + "\n");
+    Boot();
+    gm->textPanelObj[0]->SetActive(true);
+    Play("t");
+    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
+    game.RunFrames(1);
+    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(mark->ActiveInHierarchy());
+    const float before = mark->Transform().WorldPosition().x;
+    gm->scriptText[0]->SetText("짧은 줄이 훨씬 길어졌습니다");
+    game.RunFrames(1);
+    EXPECT_GT(mark->Transform().WorldPosition().x, before + 100);
+}
+
 } // namespace
