@@ -18,6 +18,15 @@ inline constexpr const char* bgmVolume = "bgmVolume";
 inline constexpr const char* seVolume = "seVolume";
 inline constexpr std::array<const char*, 4> quizCorrectCount{"ChapterOneQuiz", "ChapterTwoQuiz",
                                                              "ChapterThreeQuiz", "ChapterFourQuiz"};
+// Reading settings (ints): text speed 0 instant, 1 fast, 2 normal, 3 slow (absent: normal);
+// auto-advance and skipping of read lines 0 off, 1 on (absent: off); text size in percent,
+// 100, 115 or 130 (absent: 100). Seen lines: one string a script, seenLinesPrefix followed by
+// the script's name, holding its read line numbers as ranges ("1-12,15").
+inline constexpr const char* textSpeed = "textSpeed";
+inline constexpr const char* autoAdvance = "autoAdvance";
+inline constexpr const char* skipReadLines = "skipReadLines";
+inline constexpr const char* textSize = "textSize";
+inline constexpr const char* seenLinesPrefix = "seenLines.";
 } // namespace keys
 
 // Questions in each quiz, indexed like the quiz keys (chapter one, the crossword, chapter three,

@@ -9,6 +9,7 @@
 #include "game/shown.h"
 #include "sound/sound_manager.h"
 #include "story/game_manager.h"
+#include "story/reading_controls.h"
 
 using game::SetShown;
 
@@ -49,7 +50,9 @@ void OptionManager::Update()
     const bool exitOpen = exit.mainObj && exit.mainObj->ActiveSelf();
     if (optionOpen) SetShown(option.mainObj->Child(0), !exitOpen);
     const GameManager* gm = GameManager::ins;
-    SetShown(playGear, gm && gm->progress != GameManager::Progress::title && !optionOpen && !exitOpen);
+    // The backlog covers the story: its own close button and Escape lead back first.
+    const bool backlogOpen = gm && gm->readingControls && gm->readingControls->BacklogOpen();
+    SetShown(playGear, gm && gm->progress != GameManager::Progress::title && !optionOpen && !exitOpen && !backlogOpen);
 }
 
 void OptionManager::OptionBtn_Suppoter_Option()

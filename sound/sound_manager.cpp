@@ -19,6 +19,7 @@
 #include "game/shown.h"
 #include "sound/option_manager.h"
 #include "story/game_manager.h"
+#include "story/reading_controls.h"
 #include "title/main_title.h"
 
 using game::OnScreen;
@@ -256,6 +257,8 @@ void SoundManager::OptionPanelKeyFuntion()
     OptionManager* om = OptionManager::ins;
     HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
     HS_EXPECT(om, kNoOption);
+    // Then the backlog, over the story and under nothing else: the key closes it alone.
+    if (gm->readingControls && gm->readingControls->CloseBacklog()) return;
 
     OptionBtnPatternFor(gm);
     SetShown(om->exit.btn_backTitle, false);

@@ -16,8 +16,10 @@
 #include "effects/ruby_text.h"
 #include "game/hub.h"
 #include "story/background_fade.h"
+#include "story/reading_controls.h"
 #include "story/story_ruby.h"
 #include "story/story_script.h"
+#include "story/text_speed.h"
 
 // The story engine is the lowest manager: the title, lessons, quiz and sound above it are
 // reached through the hub (game/hub.h), never by their headers.
@@ -158,6 +160,7 @@ void GameManager::PrintScript()
     check(F::backgroundNum, f[F::backgroundNum] != "999" && badIndex(F::backgroundNum, lists.backgrounds),
           "is not a background");
 
+    if (readingControls) readingControls->LinePresented(scriptName, int(line), scriptData.scriptLine);
     ScriptPrint(f[0], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10], f[11], f[12]);
 }
 
@@ -165,8 +168,10 @@ void GameManager::Story_Funtion()
 {
     const int lines = static_cast<int>(scriptData.scriptString.size());
     int& n = scriptData.scriptLineNum;
-    // A touch-to-continue wait takes its touch for itself: one touch does one thing.
-    if (!Hub().optionDialogOpen() && !waitingForTouch && engine::Input::FreeTouch()) {
+    // A touch-to-continue wait takes its touch for itself: one touch does one thing. Enter,
+    // Space, auto-advance and skipping go the touch's way, and never past the script's end.
+    if (!Hub().optionDialogOpen() && !waitingForTouch &&
+        (engine::Input::FreeTouch() || (n < lines - 1 && readingControls && readingControls->AdvanceWanted()))) {
         if (n < lines - 1) {
             ++n;
             scriptData.scriptLine = StoryScript::SplitFields(scriptData.scriptString[n]);
@@ -185,7 +190,8 @@ void GameManager::ScriptPrint(std::string absoluteBackTitle, std::string serifu,
 {
     StopAllTasks();
     TypeLine(*this, serifu);
-    if (!hiyoriPoint.empty() || !hibikiPoint.empty()) StartTask(MoveHiyori(hiyoriPoint, hibikiPoint, 1.0f));
+    const float moveTime = readingControls ? readingControls->MoveSeconds() : 1.0f;
+    if (!hiyoriPoint.empty() || !hibikiPoint.empty()) StartTask(MoveHiyori(hiyoriPoint, hibikiPoint, moveTime));
     if (!hiyoriAnim.empty() && animHiyori) animHiyori->SetTrigger(hiyoriAnim);
     if (!hibikiAnim.empty() && animHibiki) animHibiki->SetTrigger(hibikiAnim);
 
@@ -246,15 +252,21 @@ engine::Task GameManager::TypeSentence(std::string sentence)
     };
     std::string shown;
     size_t begin = 0;
+    TypingPace pace;   // normal speed: one character a frame
+    auto speed = [this] { return readingControls ? readingControls->TypingSpeed() : TextSpeed::normal; };
     for (;;) {
         size_t bar = sentence.find('|', begin);
         std::string segment = sentence.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin);
         for (const std::string& ch : Codepoints(segment)) {
             shown += ch;
+            const int frames = pace.Next(speed());
+            if (frames == 0) continue;
             for (engine::Label* label : scriptText)
                 if (label) label->SetText(shown);
-            co_await engine::NextFrame();
-            keepTalking();
+            for (int f = 0; f < frames; ++f) {
+                co_await engine::NextFrame();
+                keepTalking();
+            }
         }
         shown += "\n";
         ReplaceAll(shown, "[", "[<color=yellow>");
@@ -263,6 +275,11 @@ engine::Task GameManager::TypeSentence(std::string sentence)
             if (label) label->SetText(shown);
         if (bar == std::string::npos) break;
         begin = bar + 1;
+    }
+    // A line is never done in the frame its last characters appear.
+    if (pace.Owed()) {
+        co_await engine::NextFrame();
+        keepTalking();
     }
     for (engine::Animator* a : talkers)
         if (a->CurrentState() == "talk") a->SetTrigger("idle");
@@ -288,7 +305,9 @@ engine::Task GameManager::WaitClick(float waitTime)
         explicit Hold(bool& f) : flag(f) { flag = true; }
         ~Hold() { flag = false; }
     } hold(waitingForTouch);
-    co_await engine::WaitUntil([] { return engine::Input::FreeTouch(); });
+    co_await engine::WaitUntil([this] {
+        return engine::Input::FreeTouch() || (readingControls && readingControls->AdvanceKey());
+    });
     if (hint) hint->SetActive(false);
     co_await engine::WaitSeconds(waitTime);
     SetFadeFlag(overlay, false);
@@ -407,6 +426,7 @@ void GameManager::ResetForTitle()
     // A reading still typing from a lesson stops with it; a touch-to-continue wait is over.
     StopTyping();
     waitingForTouch = false;
+    if (readingControls) readingControls->ResetForTitle();
     progress = Progress::title;
     chapter = Chapter::zero;
     if (backgroundFade) backgroundFade->Finish();

@@ -34,6 +34,7 @@ class SceneObject;
 
 class BackgroundFade;
 class MainTitle;
+class ReadingControls;
 
 class GameManager : public engine::Component {
 public:
@@ -71,6 +72,8 @@ public:
     std::vector<engine::Label*> scriptText;            // one per panel, same text
     std::vector<engine::SceneObject*> charaNameObj;    // name plates
     engine::Label* fifthAlphabetTitleText = nullptr;
+    // Backlog, text speed, auto-advance, skip, keys and text size (null: the story as ever).
+    ReadingControls* readingControls = nullptr;
     ScriptData scriptData;
     std::array<std::string, 2> saveSting{game::keys::bgmVolume, game::keys::seVolume};
     std::array<std::string, 4> saveQuizCorrectCount{
@@ -103,6 +106,7 @@ public:
     // still being typed first, whoever started it.
     void TypeLine(engine::Component& on, std::string sentence);
     void StopTyping() { typing.Stop(); }
+    bool Typing() const { return typing.Running(); }
     // A touch-to-continue wait holds the story (WaitClick, until its overlay has opened).
     bool WaitingForTouch() const { return waitingForTouch; }
     // Touch-to-continue task on the withoutScript overlay.

@@ -16,6 +16,7 @@
 #include "story/fade_overlay.h"
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
+#include "story/reading_scene.h"
 #include "story/stage_entrance.h"
 #include "game/palette.h"
 
@@ -191,6 +192,7 @@ void BuildStoryScene(Scene& scene)
         AddTextPanel(root, "TextPanel1", "ui/panel_text_alt.svg", {1, 1}, {-60, -28}, {1300, 300}, text1, plate1));
     gm->scriptText = {text0, text1};
     gm->charaNameObj = {plate0, plate1};
+    BuildReadingControls(*gm, *root);
 }
 
 void BuildStoryCurtain(Scene& scene)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
@@ -37,6 +38,29 @@ constexpr int kWindowedHeight = 720;
 constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
 constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this often
 constexpr size_t kAsyncRasterPixels = 256 * 256;   // about 2 ms of SVG rasterising and up
+
+std::optional<Key> GameKey(SDL_Keycode k)
+{
+    switch (k) {
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LCTRL: case SDLK_RCTRL: return Key::Ctrl;
+    case SDLK_1: case SDLK_KP_1: return Key::Digit1;
+    case SDLK_2: case SDLK_KP_2: return Key::Digit2;
+    case SDLK_3: case SDLK_KP_3: return Key::Digit3;
+    case SDLK_4: case SDLK_KP_4: return Key::Digit4;
+    default: return std::nullopt;
+    }
+}
 } // namespace
 
 App::App(AppOptions o) : context(std::make_unique<Context>()), options(std::move(o)) {}
@@ -223,9 +247,19 @@ void App::PollEvents()
                 if (k == SDLK_HOME) Input::FeedEditKey(EditKey::Home);
                 if (k == SDLK_END) Input::FeedEditKey(EditKey::End);
                 if (k == SDLK_RETURN || k == SDLK_KP_ENTER) Input::FeedEditKey(EditKey::Enter);
+            } else if (std::optional<Key> gameKey = GameKey(k)) {
+                // A field being typed into keeps its keys: Enter or Space there is text, not a command.
+                Input::FeedKeyDown(*gameKey);
             }
             break;
         }
+        case SDL_KEYUP:
+            if (std::optional<Key> k = GameKey(e.key.keysym.sym)) Input::FeedKeyUp(*k);
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID)
+                Input::FeedWheel(float(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+            break;
         case SDL_TEXTINPUT:
             Input::FeedText(e.text.text);
             break;

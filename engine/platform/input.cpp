@@ -11,6 +11,8 @@ void Input::BeginFrame()
     S().pointerDown = S().pointerUp = S().escapeDown = S().pointerTaken = false;
     S().textTyped.clear();
     for (bool& k : S().editKeys) k = false;
+    for (bool& k : S().keysDown) k = false;
+    S().wheelY = 0;
 }
 
 void Input::FeedPointerDown(Vec2 pos)

@@ -9,6 +9,11 @@ namespace engine {
 
 enum class EditKey { Backspace, Delete, Left, Right, Home, End, Enter, Count };
 
+// Keys the game itself reads (story advance, backlog, dialogs, answers), apart from text
+// editing. Ctrl stands for either Ctrl key.
+enum class Key { Enter, Space, PageUp, PageDown, Up, Down, Left, Right, Home, End, Tab, Ctrl,
+                 Digit1, Digit2, Digit3, Digit4, Count };
+
 class Input {
 public:
     // Primary pointer (touch or left button) went down in this frame.
@@ -28,6 +33,11 @@ public:
     // The IME's text still being composed (shown underlined in a field), and its cursor.
     static const std::string& Composition() { return S().composition; }
     static bool EditKeyDown(EditKey k) { return S().editKeys[int(k)]; }
+    // A game key went down in this frame (a key held down repeats: each repeat counts) / is held.
+    static bool KeyDown(Key k) { return S().keysDown[int(k)]; }
+    static bool KeyHeld(Key k) { return S().keysHeld[int(k)]; }
+    // Mouse wheel steps in this frame: positive up (away from the player), negative down.
+    static float WheelY() { return S().wheelY; }
 
     // Fed by the frame loop and the harness.
     // Clears the this-frame flags (held state and S().composition stay). The loop calls it after a
@@ -42,6 +52,9 @@ public:
     static void FeedText(const std::string& utf8);
     static void FeedComposition(const std::string& utf8) { S().composition = utf8; }
     static void FeedEditKey(EditKey k) { S().editKeys[int(k)] = true; }
+    static void FeedKeyDown(Key k) { S().keysDown[int(k)] = S().keysHeld[int(k)] = true; }
+    static void FeedKeyUp(Key k) { S().keysHeld[int(k)] = false; }
+    static void FeedWheel(float stepsUp) { S().wheelY += stepsUp; }
     static void Reset();
 
     // Text entry wanted by a focused field: the platform turns the IME/keyboard on or off.
@@ -57,6 +70,9 @@ private:
         Vec2 pointerPos{};
         std::string textTyped, composition;
         bool editKeys[int(EditKey::Count)] = {};
+        bool keysDown[int(Key::Count)] = {};
+        bool keysHeld[int(Key::Count)] = {};
+        float wheelY = 0;
         bool textInputWanted = false;
         Rect textInputArea{};
     };

@@ -200,6 +200,42 @@ void Harness::PressEscape()
     Frame();
 }
 
+void Harness::PressKey(Key k)
+{
+    Input::FeedKeyDown(k);
+    Input::FeedKeyUp(k);
+    Frame();
+}
+
+void Harness::HoldKey(Key k)
+{
+    Input::FeedKeyDown(k);
+    Frame();
+}
+
+void Harness::ReleaseKey(Key k)
+{
+    Input::FeedKeyUp(k);
+    Frame();
+}
+
+void Harness::Wheel(float stepsUp)
+{
+    Input::FeedWheel(stepsUp);
+    Frame();
+}
+
+void Harness::Drag(Vec2 from, Vec2 to, int frames)
+{
+    PointerDown(from);
+    for (int i = 1; i <= frames; ++i) {
+        const float t = float(i) / float(frames);
+        Input::FeedPointerMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+        Frame();
+    }
+    PointerUp(to);
+}
+
 void Harness::Type(const std::string& text)
 {
     Input::FeedText(text);

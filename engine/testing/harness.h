@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/platform/input.h"
 
 namespace engine {
 class App;
@@ -60,6 +61,14 @@ public:
     void PointerDown(Vec2 point);
     void PointerUp(Vec2 point);
     void PressEscape();
+    // A game key pressed and released within one frame / held down until released.
+    void PressKey(Key k);
+    void HoldKey(Key k);
+    void ReleaseKey(Key k);
+    // Mouse wheel steps in one frame: positive up.
+    void Wheel(float stepsUp);
+    // Press at `from`, move to `to` over `frames` frames, release there.
+    void Drag(Vec2 from, Vec2 to, int frames = 10);
     void Type(const std::string& text);
     void Compose(const std::string& text);
 

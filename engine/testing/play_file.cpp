@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <utility>
 #include <sstream>
 
 #include "engine/testing/harness.h"
@@ -28,6 +30,21 @@ bool ParseNumber(const std::string& s, double& out)
     errno = 0;
     out = std::strtod(s.c_str(), &end);
     return errno == 0 && end && *end == '\0';
+}
+
+constexpr const char* kKeyNames = "enter, space, pageup, pagedown, up, down, left, right, home, end, tab, ctrl, 1-4";
+
+std::optional<Key> KeyNamed(const std::string& name)
+{
+    static const std::pair<const char*, Key> kKeys[] = {
+        {"enter", Key::Enter}, {"space", Key::Space}, {"pageup", Key::PageUp}, {"pagedown", Key::PageDown},
+        {"up", Key::Up},       {"down", Key::Down},   {"left", Key::Left},     {"right", Key::Right},
+        {"home", Key::Home},   {"end", Key::End},     {"tab", Key::Tab},       {"ctrl", Key::Ctrl},
+        {"1", Key::Digit1},    {"2", Key::Digit2},    {"3", Key::Digit3},      {"4", Key::Digit4},
+    };
+    for (const auto& [n, k] : kKeys)
+        if (name == n) return k;
+    return std::nullopt;
 }
 
 // A screenshot name is a plain file name: the play file must not write outside DIR.
@@ -74,9 +91,34 @@ PlayResult RunPlayText(Harness& game, const std::string& name, const std::string
                     return fail("touch takes no argument or two numbers, got \"" + arg + "\"");
                 game.Touch({float(x), float(y)});
             }
-        } else if (cmd == "key") {
-            if (arg != "escape" && arg != "back") return fail("unknown key \"" + arg + "\" (known: escape, back)");
-            game.PressEscape();
+        } else if (cmd == "key" || cmd == "hold" || cmd == "release") {
+            std::optional<Key> key = KeyNamed(arg);
+            if (cmd == "key" && (arg == "escape" || arg == "back")) {
+                game.PressEscape();
+            } else if (!key) {
+                return fail("unknown key \"" + arg + "\" (known: " + std::string(cmd == "key" ? "escape, back, " : "") +
+                            kKeyNames + ")");
+            } else if (cmd == "key") {
+                game.PressKey(*key);
+            } else if (cmd == "hold") {
+                game.HoldKey(*key);
+            } else {
+                game.ReleaseKey(*key);
+            }
+        } else if (cmd == "wheel") {
+            double steps;
+            if (!ParseNumber(arg, steps) || steps < -100 || steps > 100)
+                return fail("wheel needs steps (positive up), got \"" + arg + "\"");
+            game.Wheel(float(steps));
+        } else if (cmd == "drag") {
+            std::istringstream xy(arg);
+            std::string v[5];
+            double n[4];
+            xy >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
+            bool good = v[4].empty();
+            for (int i = 0; i < 4 && good; ++i) good = ParseNumber(v[i], n[i]);
+            if (!good) return fail("drag takes four numbers (from x y, to x y), got \"" + arg + "\"");
+            game.Drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])});
         } else if (cmd == "type") {
             game.Type(arg);
         } else if (cmd == "wait") {

@@ -2,7 +2,11 @@
 // Play files: a few lines that drive the game headless and take screenshots.
 //   tap PATH          tap an object by scene path (fails when hidden, missing or covered)
 //   touch [X Y]       touch a canvas point (the centre by default)
-//   key escape        press Escape / the back key
+//   key escape        press Escape / the back key; key enter, space, pageup, pagedown, up, down,
+//                     left, right, home, end, tab, ctrl, 1-4 press that key
+//   hold KEY, release KEY   hold a key down across frames (hold ctrl), then let it go
+//   wheel STEPS       turn the mouse wheel (positive up)
+//   drag X1 Y1 X2 Y2  press at one canvas point, move to the other over 10 frames, release
 //   type TEXT         type text into the focused field
 //   wait SECONDS      run that much game time
 //   until TEXT        run until a shown label contains TEXT (fails after 60 s of game time)

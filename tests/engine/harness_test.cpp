@@ -100,6 +100,33 @@ TEST(Harness, InputBelongsToExactlyOneFrame)
     EXPECT_EQ(w->downs, 1);
 }
 
+TEST(Harness, KeysAndWheelBelongToOneFrameWhileHeldKeysStayHeld)
+{
+    struct Watcher : Component {
+        int enters = 0, ctrlFrames = 0;
+        float wheel = 0;
+        void Update() override
+        {
+            enters += Input::KeyDown(Key::Enter);
+            ctrlFrames += Input::KeyHeld(Key::Ctrl);
+            wheel += Input::WheelY();
+        }
+    };
+    Harness game;
+    Watcher* w = nullptr;
+    game.Boot([&](Scene& s) { w = s.CreateObject("W")->AddComponent<Watcher>(); });
+    game.PressKey(Key::Enter);
+    game.Wheel(2);
+    game.HoldKey(Key::Ctrl);
+    game.RunFrames(4);
+    game.ReleaseKey(Key::Ctrl);
+    game.RunFrames(3);
+    EXPECT_EQ(w->enters, 1);
+    EXPECT_EQ(w->ctrlFrames, 5);   // the frame it went down and four more
+    EXPECT_FLOAT_EQ(w->wheel, 2);
+    EXPECT_FALSE(Input::KeyHeld(Key::Enter));   // pressed and released within its frame
+}
+
 TEST(Harness, EachHarnessHasAFreshStore)
 {
     {
@@ -150,7 +177,15 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayFiles, ::testing::Values(
     PlayCase{"until never shown\n", false, "t.play:1: no shown label contains \"never shown\" after 60 s"},
     PlayCase{"wait soon\n", false, "t.play:1: wait needs seconds, got \"soon\""},
     PlayCase{"touch 10\n", false, "t.play:1: touch takes no argument or two numbers, got \"10\""},
-    PlayCase{"key space\n", false, "t.play:1: unknown key \"space\" (known: escape, back)"},
+    PlayCase{"key space\nhold ctrl\nrelease ctrl\nwheel 2\ndrag 10 10 200 200\n", true, ""},
+    PlayCase{"key spacebar\n", false,
+             "t.play:1: unknown key \"spacebar\" (known: escape, back, enter, space, pageup, pagedown, up, down, "
+             "left, right, home, end, tab, ctrl, 1-4)"},
+    PlayCase{"hold escape\n", false,
+             "t.play:1: unknown key \"escape\" (known: enter, space, pageup, pagedown, up, down, left, right, "
+             "home, end, tab, ctrl, 1-4)"},
+    PlayCase{"wheel up\n", false, "t.play:1: wheel needs steps (positive up), got \"up\""},
+    PlayCase{"drag 1 2 3\n", false, "t.play:1: drag takes four numbers (from x y, to x y), got \"1 2 3\""},
     PlayCase{"shot ../outside\n", false, "t.play:1: shot needs a plain file name, got \"../outside\""},
     PlayCase{"shot\n", false, "t.play:1: shot needs a plain file name, got \"\""}));
 

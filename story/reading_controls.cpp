@@ -1,0 +1,192 @@
+#include "story/reading_controls.h"
+
+#include <cmath>
+
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/platform/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "game/hub.h"
+#include "game/shown.h"
+#include "story/backlog_view.h"
+#include "story/game_manager.h"
+#include "story/story_ruby.h"
+#include "story/story_script.h"
+
+using engine::Input;
+using engine::Key;
+
+namespace {
+
+constexpr float kSkipMoveSeconds = 0.15f;
+
+// Codepoints a player reads in a line: ruby markup out, the "|" breaks not counted.
+size_t ShownCharacters(const std::string& serifu)
+{
+    size_t n = 0;
+    for (unsigned char c : SplitStoryRuby(serifu).text)
+        if ((c & 0xC0) != 0x80 && c != '|') ++n;
+    return n;
+}
+
+// The button's look for an on/off state: the rose face when on, paper when off.
+void ShowState(engine::Button* b, bool on)
+{
+    if (!b) return;
+    b->normalPicture = on ? "ui/button.svg" : "ui/button_paper.svg";
+    b->pressedPicture = on ? "ui/button_pressed.svg" : "ui/button_paper_pressed.svg";
+    b->RefreshLook();
+    if (auto* caption = b->Object().GetComponentInChildren<engine::Label>())
+        caption->color = on ? engine::Color::White() : engine::Color::Hex(0x3B3340);
+}
+
+} // namespace
+
+void ReadingControls::Awake() { settings = StorySettings::Load(); }
+
+void ReadingControls::Start()
+{
+    ApplyTextSize();
+    RefreshButtons();
+}
+
+bool ReadingControls::StoryOnScreen() const
+{
+    if (!gm || gm->progress != GameManager::Progress::play) return false;
+    if (game::Hub::Of(GetScene()).optionDialogOpen()) return false;
+    for (const Panel& p : panels)
+        if (game::OnScreen(p.panel)) return true;
+    return false;
+}
+
+void ReadingControls::Update()
+{
+    if (!BacklogOpen() && StoryOnScreen() && (Input::WheelY() > 0 || Input::KeyDown(Key::PageUp))) OpenBacklog();
+    RefreshButtons();
+}
+
+void ReadingControls::LinePresented(const std::string& script, int line, const std::vector<std::string>& fields)
+{
+    using F = StoryScript::Field;
+    auto field = [&](int i) { return size_t(i) < fields.size() ? fields[size_t(i)] : std::string(); };
+    lineRead = seen.Seen(script, line);
+    seen.Mark(script, line);
+    const std::string code = field(F::absoluteBackTitle);
+    // Lines that open a lesson panel beside the story: the player should see them arrive.
+    lineStops = code == "301" || code == "302" || code == "401";
+    lineCharacters = ShownCharacters(field(F::serifu));
+    readySeconds = 0;
+    if (!field(F::serifu).empty())
+        backlog.Add(code.empty() ? std::string() : field(F::charaName), code.empty() ? std::string() : field(F::charaNameSub),
+                    field(F::serifu));
+}
+
+bool ReadingControls::SkipOn() const { return settings.skipReadLines || Input::KeyHeld(Key::Ctrl); }
+
+bool ReadingControls::AdvanceKey() const
+{
+    return !BacklogOpen() && !Input::TextInputWanted() && (Input::KeyDown(Key::Enter) || Input::KeyDown(Key::Space));
+}
+
+bool ReadingControls::AdvanceWanted()
+{
+    if (BacklogOpen()) return false;
+    if (AdvanceKey()) return true;
+    if (!gm || gm->Typing()) return false;
+    if (SkipOn() && lineRead && !lineStops) return true;
+    if (!settings.autoAdvance) return false;
+    readySeconds += engine::Time::Delta();
+    // A frame's worth of slack: float sums of 1/60 must not miss the frame they reach it in.
+    return readySeconds + 1e-4f >= AutoAdvanceSeconds(lineCharacters);
+}
+
+TextSpeed ReadingControls::TypingSpeed() const
+{
+    if (SkipOn() && lineRead && !lineStops) return TextSpeed::instant;
+    return settings.textSpeed;
+}
+
+float ReadingControls::MoveSeconds() const { return SkipOn() && lineRead && !lineStops ? kSkipMoveSeconds : 1.0f; }
+
+void ReadingControls::ToggleAutoAdvance()
+{
+    settings.SetAutoAdvance(!settings.autoAdvance);
+    readySeconds = 0;
+    RefreshButtons();
+}
+
+void ReadingControls::ToggleSkip()
+{
+    settings.SetSkipReadLines(!settings.skipReadLines);
+    RefreshButtons();
+}
+
+void ReadingControls::SetTextSpeed(TextSpeed speed) { settings.SetTextSpeed(speed); }
+
+void ReadingControls::SetTextSize(int percent)
+{
+    settings.SetTextSize(percent);
+    ApplyTextSize();
+}
+
+void ReadingControls::OpenBacklog()
+{
+    if (backlogView) backlogView->Open();
+}
+
+bool ReadingControls::BacklogOpen() const { return backlogView && backlogView->IsOpen(); }
+
+bool ReadingControls::CloseBacklog()
+{
+    if (!BacklogOpen()) return false;
+    backlogView->Close();
+    return true;
+}
+
+void ReadingControls::ResetForTitle()
+{
+    backlog.Clear();
+    if (backlogView) backlogView->Close();
+    lineRead = lineStops = false;
+    readySeconds = 0;
+}
+
+float ReadingControls::PanelHeightFor(float scale)
+{
+    const float pitch = std::round(kLinePitch * scale);
+    return std::max(kPanelHeight, kTextTop + kTextBottom + float(kPanelLines) * pitch + 26);
+}
+
+void ReadingControls::ApplyTextSize()
+{
+    const float s = settings.TextScale();
+    for (Panel& p : panels) {
+        if (p.text) {
+            p.text->fontSize = int(std::lround(kFontSize * s));
+            p.text->lineSpacing = std::round(kLinePitch * s);
+        }
+        // Taller from the bottom edge up: the panel keeps its place on the screen's foot.
+        if (p.panel) p.panel->Transform().sizeDelta.y = PanelHeightFor(s);
+        if (p.plate) {
+            engine::RectTransform& t = p.plate->Transform();
+            t.sizeDelta = {std::round(420 * s), std::round(72 * s)};
+            t.anchoredPosition.y = -std::round(36 * s);
+        }
+        if (p.name) p.name->fontSize = int(std::lround(40 * s));
+        if (p.sub) p.sub->fontSize = int(std::lround(30 * s));
+    }
+    if (backlogView) backlogView->SetTextScale(s);
+}
+
+void ReadingControls::RefreshButtons()
+{
+    if (buttonsKnown && shownAuto == settings.autoAdvance && shownSkip == settings.skipReadLines) return;
+    buttonsKnown = true;
+    shownAuto = settings.autoAdvance;
+    shownSkip = settings.skipReadLines;
+    for (Panel& p : panels) {
+        ShowState(p.autoButton, shownAuto);
+        ShowState(p.skipButton, shownSkip);
+    }
+}

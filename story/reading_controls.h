@@ -1,0 +1,104 @@
+#pragma once
+// The reader's comforts around the story's text panels: the backlog of lines shown, the text
+// speed, auto-advance, skipping of lines read before, Enter and Space as a touch, and the text
+// size. Lives on the story engine's object; the story engine tells it of every line it
+// presents and asks it, each frame it could go on, whether the story should move on without a
+// touch. Settings come from the store (StorySettings); with none stored the story plays as it
+// always has.
+//
+// Skipping (the skip button or the option, or Ctrl held) moves on at once from a line read in
+// an earlier visit, typed at once and with short moves; it stops at a line not read before and
+// at a line that opens a lesson panel, and never acts on lessons or quizzes: only a touch, a
+// key or auto-advance moves on from there.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "story/backlog.h"
+#include "story/seen_lines.h"
+#include "story/story_settings.h"
+
+namespace engine {
+class Button;
+class Label;
+class SceneObject;
+} // namespace engine
+
+class BacklogView;
+class GameManager;
+
+class ReadingControls : public engine::Component {
+public:
+    // One text panel's parts that follow the text size, and its buttons.
+    struct Panel {
+        engine::SceneObject* panel = nullptr;
+        engine::Label* text = nullptr;
+        engine::SceneObject* plate = nullptr;
+        engine::Label* name = nullptr;
+        engine::Label* sub = nullptr;
+        engine::Button* backlogButton = nullptr;
+        engine::Button* autoButton = nullptr;
+        engine::Button* skipButton = nullptr;
+    };
+
+    GameManager* gm = nullptr;
+    BacklogView* backlogView = nullptr;
+    std::vector<Panel> panels;
+    StorySettings settings;
+    Backlog backlog;
+    SeenLines seen;
+
+    // Text panel sizes at 100 %; larger text grows a panel upward (its bottom stays).
+    static constexpr float kPanelHeight = 300;
+    static constexpr float kTextTop = 58, kTextBottom = 24;
+    static constexpr int kFontSize = 44;
+    static constexpr float kLinePitch = 64;
+    // Lines the story text may take in a panel at any size (checked over every script).
+    static constexpr int kPanelLines = 3;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    // The story engine presents line `line` of `script` (fields as cut from it).
+    void LinePresented(const std::string& script, int line, const std::vector<std::string>& fields);
+    // Asked by the advance step while the story could go on: Enter or Space, a due auto-advance
+    // or a skip. False while the backlog is open.
+    bool AdvanceWanted();
+    // Enter or Space went down as a touch would (not while a field takes text or the backlog is up).
+    bool AdvanceKey() const;
+    // The speed the typewriter uses for its next character.
+    TextSpeed TypingSpeed() const;
+    // Seconds a line's move takes (a skipped line moves quickly).
+    float MoveSeconds() const;
+    // Skipping is on: the option or button, or Ctrl held.
+    bool SkipOn() const;
+
+    void ToggleAutoAdvance();
+    void ToggleSkip();
+    void SetTextSpeed(TextSpeed speed);
+    void SetTextSize(int percent);
+
+    void OpenBacklog();
+    bool BacklogOpen() const;
+    // Closes the backlog when it is open; true when it was (Escape takes that first).
+    bool CloseBacklog();
+
+    // Part of the title reset: the backlog empties and closes.
+    void ResetForTitle();
+
+    // Panel height for a text size: the text's lines at that size plus the panel's margins.
+    static float PanelHeightFor(float scale);
+
+private:
+    bool StoryOnScreen() const;
+    void ApplyTextSize();
+    void RefreshButtons();
+
+    bool lineRead = false;    // the line on screen was read in an earlier visit
+    bool lineStops = false;   // it opens a lesson panel: a skip waits there
+    size_t lineCharacters = 0;
+    float readySeconds = 0;   // typed and waiting, counted only while the story could go on
+    bool shownAuto = false, shownSkip = false, buttonsKnown = false;
+};
