@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/app/app.h"
 #include "engine/testing/harness.h"
+#include "engine/text/utf8.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 
@@ -26,10 +27,7 @@ public:
     void Update() override
     {
         if (at >= text.size()) return;
-        size_t n = 1;
-        unsigned char c = static_cast<unsigned char>(text[at]);
-        if (c >= 0xF0) n = 4; else if (c >= 0xE0) n = 3; else if (c >= 0xC0) n = 2;
-        at += n;
+        at += std::max<size_t>(1, Utf8SequenceLength(text, at));
         label->SetText(text.substr(0, at));
     }
     bool Done() const { return at >= text.size(); }

@@ -4,30 +4,11 @@
 #include <utility>
 
 #include "engine/core/random.h"
+#include "engine/text/utf8.h"
 
 namespace sentence {
 
 namespace {
-
-// The last code point of a UTF-8 string; nullopt when it does not end in a whole one.
-std::optional<uint32_t> LastCodePoint(const std::string& s)
-{
-    size_t i = s.size();
-    while (i > 0 && (uint8_t(s[i - 1]) & 0xC0) == 0x80) --i;
-    if (i == 0) return std::nullopt;
-    const uint8_t lead = uint8_t(s[i - 1]);
-    const size_t tail = s.size() - i;
-    uint32_t cp;
-    size_t need;
-    if (lead < 0x80) cp = lead, need = 0;
-    else if ((lead & 0xE0) == 0xC0) cp = lead & 0x1F, need = 1;
-    else if ((lead & 0xF0) == 0xE0) cp = lead & 0x0F, need = 2;
-    else if ((lead & 0xF8) == 0xF0) cp = lead & 0x07, need = 3;
-    else return std::nullopt;
-    if (tail != need) return std::nullopt;
-    for (size_t k = i; k < s.size(); ++k) cp = (cp << 6) | (uint8_t(s[k]) & 0x3F);
-    return cp;
-}
 
 std::string Trimmed(const std::string& s)
 {
@@ -63,7 +44,7 @@ std::string ListFault(const WordLists& l)
 
 bool HasFinalConsonant(const std::string& word)
 {
-    const std::optional<uint32_t> cp = LastCodePoint(Trimmed(word));
+    const std::optional<char32_t> cp = engine::LastCodepoint(Trimmed(word));
     if (!cp || *cp < 0xAC00 || *cp > 0xD7A3) return false;
     return (*cp - 0xAC00) % 28 != 0;
 }

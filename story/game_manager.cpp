@@ -10,6 +10,7 @@
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/platform/resources.h"
+#include "engine/text/utf8.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -30,26 +31,6 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
-}
-
-// Byte length of the UTF-8 sequence starting with this byte (a stray byte counts as one).
-size_t Utf8Length(unsigned char lead)
-{
-    if (lead >= 0xF0) return 4;
-    if (lead >= 0xE0) return 3;
-    if (lead >= 0xC0) return 2;
-    return 1;
-}
-
-std::vector<std::string> Codepoints(const std::string& text)
-{
-    std::vector<std::string> out;
-    for (size_t i = 0; i < text.size();) {
-        size_t n = std::min(Utf8Length(static_cast<unsigned char>(text[i])), text.size() - i);
-        out.push_back(text.substr(i, n));
-        i += n;
-    }
-    return out;
 }
 
 } // namespace
@@ -257,7 +238,7 @@ engine::Task GameManager::TypeSentence(std::string sentence)
     for (;;) {
         size_t bar = sentence.find('|', begin);
         std::string segment = sentence.substr(begin, bar == std::string::npos ? std::string::npos : bar - begin);
-        for (const std::string& ch : Codepoints(segment)) {
+        for (std::string_view ch : engine::Utf8Pieces(segment)) {
             shown += ch;
             const int frames = pace.Next(speed());
             if (frames == 0) continue;

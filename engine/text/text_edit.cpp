@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/text/utf8.h"
+
 namespace engine {
 
 namespace utf8 {
@@ -9,27 +11,6 @@ namespace utf8 {
 namespace {
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Length of the valid sequence starting at s[i], or 0 when it is not one.
-size_t SequenceLength(std::string_view s, size_t i)
-{
-    auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
-    unsigned char c = b(0);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) { n = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { n = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { n = 4; cp = c & 0x07; }
-    else return 0;
-    if (i + n > s.size()) return 0;
-    for (size_t k = 1; k < n; ++k) {
-        if (!IsContinuation(b(k))) return 0;
-        cp = (cp << 6) | (b(k) & 0x3F);
-    }
-    static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < kMin[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;   // overlong, out of range, surrogate
-    return n;
-}
 } // namespace
 
 size_t Count(std::string_view s)
@@ -61,7 +42,7 @@ std::string Clean(std::string_view s)
     std::string out;
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
-        size_t n = SequenceLength(s, i);
+        size_t n = Utf8SequenceLength(s, i);
         if (n == 0) {
             ++i;   // a stray byte: drop it and resync on the next one
             continue;
