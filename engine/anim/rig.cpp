@@ -406,44 +406,6 @@ std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileNam
     return clip;
 }
 
-std::optional<Rect> SvgBox(std::string_view svg)
-{
-    size_t tag = svg.find("<svg");
-    if (tag == std::string_view::npos) return std::nullopt;
-    size_t end = svg.find('>', tag);
-    std::string_view head = svg.substr(tag, end == std::string_view::npos ? std::string_view::npos : end - tag);
-    auto attribute = [&](std::string_view name) -> std::string_view {
-        size_t at = 0;
-        while ((at = head.find(name, at)) != std::string_view::npos) {
-            bool boundary = at > 0 && std::isspace((unsigned char)head[at - 1]);
-            size_t q = at + name.size();
-            if (boundary && q + 1 < head.size() && head[q] == '=' && (head[q + 1] == '"' || head[q + 1] == '\'')) {
-                char quote = head[q + 1];
-                size_t close = head.find(quote, q + 2);
-                if (close == std::string_view::npos) return {};
-                return head.substr(q + 2, close - q - 2);
-            }
-            at = q;
-        }
-        return {};
-    };
-    std::string_view box = attribute("viewBox");
-    if (!box.empty()) {
-        std::string tmp(box);
-        for (char& ch : tmp)
-            if (ch == ',') ch = ' ';
-        auto parts = Words(tmp);
-        float v[4];
-        if (parts.size() == 4 && ParseFloat(parts[0], v[0]) && ParseFloat(parts[1], v[1]) &&
-            ParseFloat(parts[2], v[2]) && ParseFloat(parts[3], v[3]) && v[2] > 0 && v[3] > 0)
-            return Rect{v[0], v[1], v[2], v[3]};
-        return std::nullopt;
-    }
-    float w, h;
-    if (ParseFloat(attribute("width"), w) && ParseFloat(attribute("height"), h) && w > 0 && h > 0) return Rect{0, 0, w, h};
-    return std::nullopt;
-}
-
 // ---- files ----
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/svg_size.h"   // SvgBox: the box a part's units lie in
 
 namespace engine {
 
@@ -120,9 +121,6 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName,
 // Parses one clip against a rig's parts; bad tracks are logged and left out.
 std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileName,
                                  std::string clipName, const Rig& rig);
-
-// Reads an SVG's viewBox (or, without one, 0 0 width height).
-std::optional<Rect> SvgBox(std::string_view svgText);
 
 // Loads data/rigs/<name>.rig and its clips once and keeps them; null (and a log line) when the
 // rig file is missing or unusable. Missing clip files are logged, the rest of the rig works.

@@ -46,42 +46,61 @@ std::optional<float> Length(std::string_view text)
     if (unit == "in") return v * 96.0f;
     return std::nullopt;
 }
-} // namespace
-
-std::optional<Vec2> SvgNaturalSize(std::string_view text)
+// The root element's attributes: the text between "<svg" and its ">"; nothing when missing.
+std::optional<std::string_view> RootTag(std::string_view text)
 {
     size_t start = text.find("<svg");
     if (start == std::string_view::npos) return std::nullopt;
     size_t end = text.find('>', start);
     if (end == std::string_view::npos) return std::nullopt;
-    // Keep the leading space rule of Attribute simple: the tag name is followed by whitespace.
-    std::string_view tag = text.substr(start + 4, end - start - 4);
+    // The tag name is followed by whitespace, so every attribute starts after a space.
+    return text.substr(start + 4, end - start - 4);
+}
 
-    std::optional<float> w = Length(Attribute(tag, "width"));
-    std::optional<float> h = Length(Attribute(tag, "height"));
-    std::optional<Vec2> box;
-    if (std::string_view vb = Attribute(tag, "viewBox"); !vb.empty()) {
-        std::string s(vb);
-        for (char& c : s)
-            if (c == ',') c = ' ';
-        const char* p = s.c_str();
-        float v[4];
-        int n = 0;
-        for (; n < 4; ++n) {
-            char* next = nullptr;
-            v[n] = std::strtof(p, &next);
-            if (next == p) break;
-            p = next;
-        }
-        if (n == 4 && v[2] > 0 && v[3] > 0) box = Vec2{v[2], v[3]};
+// Exactly four numbers split by spaces or commas, with a positive width and height.
+std::optional<Rect> ViewBox(std::string_view value)
+{
+    std::string s(value);
+    for (char& c : s)
+        if (c == ',' || c == '\t' || c == '\n' || c == '\r') c = ' ';
+    const char* p = s.c_str();
+    float v[4];
+    for (float& x : v) {
+        char* next = nullptr;
+        x = std::strtof(p, &next);
+        if (next == p) return std::nullopt;
+        p = next;
     }
+    while (*p == ' ') ++p;
+    if (*p != '\0' || !(v[2] > 0) || !(v[3] > 0)) return std::nullopt;
+    return Rect{v[0], v[1], v[2], v[3]};
+}
+} // namespace
+
+std::optional<Vec2> SvgNaturalSize(std::string_view text)
+{
+    std::optional<std::string_view> tag = RootTag(text);
+    if (!tag) return std::nullopt;
+    std::optional<float> w = Length(Attribute(*tag, "width"));
+    std::optional<float> h = Length(Attribute(*tag, "height"));
     if (w && h) return Vec2{*w, *h};
-    if (box) {
-        if (w) return Vec2{*w, *w * box->y / box->x};
-        if (h) return Vec2{*h * box->x / box->y, *h};
-        return box;
+    if (std::optional<Rect> box = ViewBox(Attribute(*tag, "viewBox"))) {
+        if (w) return Vec2{*w, *w * box->h / box->w};
+        if (h) return Vec2{*h * box->w / box->h, *h};
+        return Vec2{box->w, box->h};
     }
     return std::nullopt;
 }
 
+std::optional<Rect> SvgBox(std::string_view text)
+{
+    std::optional<std::string_view> tag = RootTag(text);
+    if (!tag) return std::nullopt;
+    if (std::string_view box = Attribute(*tag, "viewBox"); !box.empty()) return ViewBox(box);
+    std::optional<Vec2> size = SvgNaturalSize(text);
+    if (!size) return std::nullopt;
+    return Rect{0, 0, size->x, size->y};
+}
+
 } // namespace engine
+
