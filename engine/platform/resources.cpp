@@ -32,30 +32,32 @@ std::string Join(const std::string& dir, std::string_view relative)
     return path;
 }
 
-// Reads the whole stream and closes it; nullopt (logged) on a read error.
-template <typename Buffer>
-std::optional<Buffer> ReadAll(SDL_RWops* rw, std::string_view relative)
+} // namespace
+
+FileBytes ReadFile(const std::string& path)
 {
-    Buffer out;
+    FileBytes out;
+    SDL_RWops* rw = path.empty() ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        out.error = IsFile(path) ? "cannot open (" + std::string(SDL_GetError()) + ")" : "not found";
+        return out;
+    }
+    out.found = true;
     Sint64 size = SDL_RWsize(rw);
-    if (size > 0) out.reserve(size_t(size));
+    if (size > 0) out.bytes.reserve(size_t(size));
     char chunk[16384];
     for (;;) {
         size_t n = SDL_RWread(rw, chunk, 1, sizeof chunk);
         if (n == 0) break;
-        out.insert(out.end(), chunk, chunk + n);
+        out.bytes.append(chunk, n);
     }
-    if (size >= 0 && Sint64(out.size()) != size) {
-        Log::Line("data/" + std::string(relative) + ": read " + std::to_string(out.size()) + " of " +
-                  std::to_string(size) + " bytes (" + SDL_GetError() + ")");
-        SDL_RWclose(rw);
-        return std::nullopt;
-    }
+    if (size >= 0 && Sint64(out.bytes.size()) != size)
+        out.error = "read " + std::to_string(out.bytes.size()) + " of " + std::to_string(size) + " bytes (" +
+                    SDL_GetError() + ")";
     SDL_RWclose(rw);
+    if (!out.error.empty()) out.bytes.clear();
     return out;
 }
-
-} // namespace
 
 struct Resources::Roots {
     std::string explicitDataDir, dataDir, generatedDir;
@@ -123,11 +125,23 @@ SDL_RWops* Resources::Open(std::string_view relative)
     return rw;
 }
 
+namespace {
+// The data file's bytes, or nullopt after one log line naming it.
+std::optional<std::string> ReadData(std::string_view relative)
+{
+    std::string path = Resources::Locate(relative);
+    FileBytes file = ReadFile(path);
+    if (!file.error.empty()) {
+        Log::Line("data/" + std::string(relative) + ": " + file.error);
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
+}
+} // namespace
+
 std::optional<std::string> Resources::ReadText(std::string_view relative)
 {
-    SDL_RWops* rw = Open(relative);
-    if (!rw) return std::nullopt;
-    std::optional<std::string> text = ReadAll<std::string>(rw, relative);
+    std::optional<std::string> text = ReadData(relative);
     // Editors on some systems start UTF-8 files with a byte-order mark; no loader wants it.
     if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
     return text;
@@ -135,9 +149,9 @@ std::optional<std::string> Resources::ReadText(std::string_view relative)
 
 std::optional<std::vector<uint8_t>> Resources::ReadBytes(std::string_view relative)
 {
-    SDL_RWops* rw = Open(relative);
-    if (!rw) return std::nullopt;
-    return ReadAll<std::vector<uint8_t>>(rw, relative);
+    std::optional<std::string> bytes = ReadData(relative);
+    if (!bytes) return std::nullopt;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 std::optional<std::string> Resources::LoadTextAsset(std::string_view name)

@@ -20,6 +20,15 @@ struct SDL_RWops;   // SDL's stream; only engine code opens one
 
 namespace engine {
 
+// One whole file read by its full path: the one reader under every loader (data files,
+// pictures, play files), so each reports a failure the same way. Any thread.
+struct FileBytes {
+    std::string bytes;
+    bool found = false;   // the file could be opened
+    std::string error;    // empty when read: "not found", "cannot open (…)", "read 3 of 9 bytes (…)"
+};
+FileBytes ReadFile(const std::string& path);
+
 class Resources {
 public:
     // An empty string goes back to the default order above (read again on the next DataDir()).

@@ -29,18 +29,11 @@ FileText ReadPicture(const std::string& name, const std::vector<PictureRoot>& ro
 {
     FileText out;
     for (const PictureRoot& root : roots) {
-        SDL_RWops* rw = SDL_RWFromFile((root.dir + "/" + name).c_str(), "rb");
-        if (!rw) continue;
+        FileBytes file = ReadFile(root.dir + "/" + name);
+        if (!file.found) continue;
         out.display = root.display + "/" + name;
-        Sint64 size = SDL_RWsize(rw);
-        if (size >= 0) {
-            out.bytes.resize(size_t(size));
-            if (size > 0 && SDL_RWread(rw, out.bytes.data(), 1, size_t(size)) != size_t(size))
-                out.error = "read error";
-        } else {
-            out.error = "cannot tell its size";
-        }
-        SDL_RWclose(rw);
+        out.bytes = std::move(file.bytes);
+        out.error = std::move(file.error);
         return out;
     }
     out.display = (roots.empty() ? std::string("art") : roots.front().display) + "/" + name;
