@@ -1,6 +1,7 @@
 #include "chapter4/verb_table.h"
 
 #include "engine/core/split.h"
+#include "engine/core/text_lines.h"
 
 std::string VerbTable::Where(const std::string& source, size_t line)
 {
@@ -9,9 +10,10 @@ std::string VerbTable::Where(const std::string& source, size_t line)
 
 std::vector<std::string> VerbTable::Lines(const std::string& text)
 {
-    std::vector<std::string> lines = engine::Split(text, '\n');
-    // A final line feed ends the last line; it does not start another one.
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    // Rows stand in fixed places and cells keep their spaces: nothing trimmed or skipped.
+    std::vector<std::string> lines;
+    for (const engine::TextLine& l : engine::TextLines(text, "", {false, engine::LineRules::Comment::none, false}).All())
+        lines.emplace_back(l.text);
     return lines;
 }
 
@@ -47,7 +49,6 @@ std::vector<std::string> VerbTable::Cells(const std::string& line)
 std::vector<std::string> VerbTable::Explanations(const std::string& line)
 {
     std::vector<std::string> parts = engine::Split(line, ',');
-    if (!parts.back().empty() && parts.back().back() == '\r') parts.back().pop_back();
     // What follows a trailing comma is no explanation; a last part without a comma is.
     if (parts.size() > kColumns || parts.back().empty()) parts.pop_back();
     return parts;

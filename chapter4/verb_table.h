@@ -39,7 +39,7 @@ public:
     // The cells of one table line (the parts before the last comma), as written.
     static std::vector<std::string> Cells(const std::string& line);
     // The explanations of one line: the parts before the last comma, or all nine parts of a
-    // line without a trailing comma (a carriage return taken off the last).
+    // line without a trailing comma (of a line from Lines, which takes carriage returns off).
     static std::vector<std::string> Explanations(const std::string& line);
     // Reads rowCount rows from both texts; the sources name the files in fault lines.
     static VerbTableRead Read(const std::string& tableText, const std::string& explainText, size_t rowCount,

@@ -4,10 +4,14 @@
 #include <optional>
 
 #include "engine/core/split.h"
+#include "engine/core/text_lines.h"
 #include "engine/platform/resources.h"
 #include "story/story_script.h"
 
 namespace {
+
+// Grid and answer lines stand in fixed places and keep their spaces: nothing trimmed or skipped.
+constexpr engine::LineRules kGridLines{false, engine::LineRules::Comment::none, false};
 
 CrosswordWord Across(int row, int from, int to, std::string word)
 {
@@ -25,14 +29,11 @@ CrosswordWord Down(int column, int from, int to, std::string word)
     return w;
 }
 
-// Lines with the file line number (from 1), a carriage return before the line feed dropped.
+// Every line as it stands: its index is its place in the file.
 std::vector<std::string> Lines(const std::string& text)
 {
-    std::vector<std::string> lines = engine::Split(text, '\n');
-    for (std::string& l : lines)
-        if (!l.empty() && l.back() == '\r') l.pop_back();
-    // A final line feed leaves one empty piece behind it: not a line of the file.
-    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    std::vector<std::string> lines;
+    for (const engine::TextLine& l : engine::TextLines(text, "", kGridLines).All()) lines.emplace_back(l.text);
     return lines;
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/split.h"
+#include "engine/core/text_lines.h"
 #include "engine/platform/resources.h"
 
 namespace {
@@ -29,19 +30,16 @@ std::string Unescape(const std::string& s)
 QuizEntries ParseQuizEntries(std::string_view text, std::string_view path)
 {
     QuizEntries e;
-    size_t lineNo = 0, pos = 0;
+    // Fields keep their spaces: a '#' only starts a comment as a line's first character.
+    engine::TextLines lines(text, std::string(path), {false, engine::LineRules::Comment::wholeLine, true});
+    int lineNo = 0;
     auto fault = [&](const std::string& what) {
-        engine::Log::Line(std::string(path) + ":" + std::to_string(lineNo) + ": " + what);
+        engine::Log::Line(lines.Error(lineNo, what));
         ++e.faults;
     };
-    while (pos <= text.size()) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == '#') continue;
+    for (engine::TextLine at; lines.Next(at);) {
+        lineNo = at.number;
+        const std::string_view line = at.text;
         std::vector<std::string> f = engine::Split(line, '|');
         for (std::string& s : f) s = Unescape(s);
         if (f[0] == "hiragana") {
@@ -86,7 +84,6 @@ QuizEntries ParseQuizEntries(std::string_view text, std::string_view path)
         } else {
             fault("unknown entry kind \"" + f[0] + "\"");
         }
-        if (end == text.size()) break;
     }
     return e;
 }

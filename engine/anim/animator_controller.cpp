@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/text_lines.h"
 #include "engine/platform/resources.h"
 
 namespace engine {
@@ -179,7 +180,6 @@ public:
 
     void Line(int line, std::string_view text)
     {
-        if (size_t hash = text.find('#'); hash != std::string_view::npos) text = text.substr(0, hash);
         auto t = Tokens(text);
         if (t.empty()) return;
         if (t[0] == "bool") return Parameter(line, t, c.bools);
@@ -221,12 +221,8 @@ std::shared_ptr<const AnimatorController> ParseAnimatorController(std::string_vi
                                                                   std::string_view source)
 {
     Parser p(source);
-    int line = 0;
-    while (!text.empty()) {
-        size_t nl = text.find('\n');
-        p.Line(++line, text.substr(0, nl));
-        text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    }
+    TextLines lines(text, std::string(source));
+    for (TextLine line; lines.Next(line);) p.Line(line.number, line.text);
     p.Resolve();
     return std::make_shared<const AnimatorController>(std::move(p.c));
 }

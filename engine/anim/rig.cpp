@@ -8,6 +8,7 @@
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/core/text_lines.h"
 #include "engine/platform/resources.h"
 
 namespace engine {
@@ -149,28 +150,6 @@ void PartCorners(const RigPart& part, const PartPose& pose, Vec2 out[4])
 
 namespace {
 
-struct LineReader {
-    std::string_view text;
-    size_t pos = 0;
-    int number = 0;
-
-    // Next line without its comment, trimmed; false at the end.
-    bool Next(std::string_view& line)
-    {
-        if (pos >= text.size()) return false;
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        line = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++number;
-        size_t hash = line.find('#');
-        if (hash != std::string_view::npos) line = line.substr(0, hash);
-        while (!line.empty() && std::isspace((unsigned char)line.back())) line.remove_suffix(1);
-        while (!line.empty() && std::isspace((unsigned char)line.front())) line.remove_prefix(1);
-        return true;
-    }
-};
-
 std::vector<std::string_view> Words(std::string_view line)
 {
     std::vector<std::string_view> out;
@@ -200,17 +179,15 @@ bool ParsePair(std::string_view s, Vec2& out)
     return ParseFloat(s.substr(0, comma), out.x) && ParseFloat(s.substr(comma + 1), out.y);
 }
 
+// Logs a fault of the line being read, as "file:line: message".
 class Reporter {
 public:
-    Reporter(std::string_view file, const int& line) : file(file), line(line) {}
-    void operator()(const std::string& message) const
-    {
-        Log::Line(std::string(file) + ":" + std::to_string(line) + ": " + message);
-    }
+    Reporter(const TextLines& lines, const TextLine& line) : lines(lines), line(line) {}
+    void operator()(const std::string& message) const { Log::Line(lines.Error(line.number, message)); }
 
 private:
-    std::string_view file;
-    const int& line;
+    const TextLines& lines;
+    const TextLine& line;
 };
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
@@ -221,12 +198,12 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
                               std::vector<RigClipRef>* clips)
 {
     auto rig = std::make_unique<Rig>();
-    LineReader reader{text};
-    Reporter report(fileName, reader.number);
+    TextLines lines(text, std::string(fileName));
+    TextLine at;
+    Reporter report(lines, at);
     std::string dir;
-    std::string_view line;
-    while (reader.Next(line)) {
-        if (line.empty()) continue;
+    while (lines.Next(at)) {
+        const std::string_view line = at.text;
         auto words = Words(line);
         std::string_view kind = words[0];
         if (kind == "rig") {
@@ -238,7 +215,7 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
             if (!dir.empty() && dir.back() != '/') dir += '/';
         } else if (kind == "clip") {
             if (words.size() != 2) { report("clip needs one name"); continue; }
-            if (clips) clips->push_back({std::string(words[1]), reader.number});
+            if (clips) clips->push_back({std::string(words[1]), at.number});
         } else if (kind == "part") {
             if (words.size() < 2) { report("part needs a name"); continue; }
             RigPart part;
@@ -325,12 +302,12 @@ std::optional<RigClip> ParseClip(std::string_view text, std::string_view fileNam
 {
     RigClip clip;
     clip.name = std::move(clipName);
-    LineReader reader{text};
-    Reporter report(fileName, reader.number);
+    TextLines lines(text, std::string(fileName));
+    TextLine at;
+    Reporter report(lines, at);
     bool haveLength = false;
-    std::string_view line;
-    while (reader.Next(line)) {
-        if (line.empty()) continue;
+    while (lines.Next(at)) {
+        const std::string_view line = at.text;
         auto words = Words(line);
         std::string_view kind = words[0];
         if (kind == "length") {

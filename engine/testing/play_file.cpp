@@ -3,11 +3,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <utility>
 #include <sstream>
 
+#include "engine/core/text_lines.h"
+#include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
 
 namespace engine::testing {
@@ -60,18 +61,16 @@ bool SafeName(const std::string& name)
 PlayResult RunPlayText(Harness& game, const std::string& name, const std::string& text, const std::string& shotsDir)
 {
     PlayResult result;
-    std::istringstream in(text);
-    std::string raw;
+    TextLines lines(text, name, {true, LineRules::Comment::wholeLine, true});
     int lineNo = 0;
     auto fail = [&](const std::string& what) {
         result.ok = false;
-        result.message = name + ":" + std::to_string(lineNo) + ": " + what;
+        result.message = lines.Error(lineNo, what);
         return result;
     };
-    while (std::getline(in, raw)) {
-        ++lineNo;
-        std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+    for (TextLine at; lines.Next(at);) {
+        lineNo = at.number;
+        const std::string line(at.text);
         size_t space = line.find(' ');
         std::string cmd = line.substr(0, space);
         std::string arg = space == std::string::npos ? "" : Trim(line.substr(space + 1));
@@ -155,16 +154,14 @@ PlayResult RunPlayText(Harness& game, const std::string& name, const std::string
 
 PlayResult RunPlayFile(Harness& game, const std::string& playFile, const std::string& shotsDir)
 {
-    std::ifstream f(playFile, std::ios::binary);
-    if (!f) {
+    FileBytes file = ReadFile(playFile);
+    if (!file.error.empty()) {
         PlayResult r;
         r.ok = false;
-        r.message = playFile + ": cannot read the play file";
+        r.message = playFile + ": cannot read the play file (" + file.error + ")";
         return r;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return RunPlayText(game, playFile, ss.str(), shotsDir);
+    return RunPlayText(game, playFile, file.bytes, shotsDir);
 }
 
 } // namespace engine::testing
