@@ -18,6 +18,10 @@
 
 namespace {
 
+// A manager missing here is a wiring mistake of app/: the builders run in this order.
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildChapterThreeScene";
+constexpr const char* kNoQuiz = "no QuizManager: BuildQuizScene must run before BuildChapterThreeScene";
+
 using game::SelfShown;
 using game::SetShown;
 
@@ -44,7 +48,7 @@ void ChapterThree::Awake()
 {
     if (!engine::RegisterInstance(ins, this)) return;
     QuizManager* q = QuizManager::ins;
-    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildChapterThreeScene");
+    HS_EXPECT(q, kNoQuiz);
     QuizManager::ChapterThreeLink& link = q->chapterThree;
     link.condition = [this] { return int32_t(condition); };
     link.setCondition = [this](int32_t c) { condition = Condition(c); };
@@ -66,6 +70,7 @@ void ChapterThree::Update()
 {
     // While an answer is judged (explanation or celebration up) the choice stays as it was.
     QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
     const bool locked = q && q->IsAnswered();
     for (engine::Dropdown* d : {q ? q->quizChapterThree.firstDropdown : nullptr,
                                 q ? q->quizChapterThree.secondDropdown : nullptr}) {
@@ -83,7 +88,9 @@ sentence::WordLists ChapterThree::Lists() const
 void ChapterThree::Btn_FirstStory()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
     gm->chapter = GameManager::Chapter::three;
     q->quiz.hasNextEpisode = true;
     condition = Condition::story1;
@@ -97,7 +104,9 @@ void ChapterThree::Btn_FirstStory()
 void ChapterThree::OpenQuiz()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
     QuizManager::QuizChapterThree& w = q->quizChapterThree;
     SetShown(w.mainObj, true);
     q->condition = QuizManager::Condition::sentence;
@@ -119,7 +128,9 @@ void ChapterThree::OpenQuiz()
 void ChapterThree::QuizSentence()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
     QuizManager::QuizChapterThree& w = q->quizChapterThree;
     SetShown(q->quiz.explain_Obj, false);
 
@@ -163,7 +174,9 @@ void ChapterThree::QuizSentence()
 void ChapterThree::CloseQuiz()
 {
     QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     ReportChapterEnd(AchievementMoment::ChapterThreeQuizEnd, q->quiz.isReplay);
     CloseLists();
     SetShown(q->quizChapterThree.mainObj, false);
@@ -178,6 +191,7 @@ void ChapterThree::CloseQuiz()
 void ChapterThree::Btn_SkipQuizSentence()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     if (gm->progress == GameManager::Progress::quizReplay) {
         game::Hub::Of(GetScene()).backToTitle();
         return;
@@ -188,6 +202,7 @@ void ChapterThree::Btn_SkipQuizSentence()
 void ChapterThree::SecondEpisode()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     condition = Condition::story2;
     gm->progress = GameManager::Progress::play;
     CloseLists();
@@ -200,8 +215,10 @@ void ChapterThree::SecondEpisode()
 void ChapterThree::ScriptEnded()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     if (condition == Condition::story1) {
         gm->progress = GameManager::Progress::quiz;
+        HS_EXPECT(QuizManager::ins, kNoQuiz);
         QuizManager::ins->condition = QuizManager::Condition::sentence;
         condition = Condition::quiz;
         QuizSentence();
@@ -248,7 +265,7 @@ void ChapterThree::ShowExplain(int set, bool shown)
 void ChapterThree::CloseLists()
 {
     QuizManager* q = QuizManager::ins;
-    if (!q) return;
+    HS_EXPECT(q, kNoQuiz);
     for (engine::Dropdown* d : {q->quizChapterThree.firstDropdown, q->quizChapterThree.secondDropdown})
         if (d && d->IsOpen()) d->Hide();
 }
@@ -261,7 +278,9 @@ void ChapterThree::ResetForTitle()
     SetShown(sentenceExplain.mainObj, false);
     for (engine::SceneObject* o : sentenceExplain.firstExplainObj) SetShown(o, false);
     for (engine::SceneObject* o : sentenceExplain.secondExplainObj) SetShown(o, false);
-    if (QuizManager* q = QuizManager::ins) SetShown(q->quizChapterThree.mainObj, false);
     SetShown(subCharaNamePanel, false);
     questionOrder.clear();
+    QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
+    SetShown(q->quizChapterThree.mainObj, false);
 }

@@ -14,6 +14,7 @@
 #include "quiz/btn_quiz_answer.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
+#include "game/expect.h"
 #include "game/palette.h"
 
 using namespace engine;
@@ -178,7 +179,8 @@ void BuildSentenceQuiz(Scene& scene, ChapterThree* c3)
     check->onClick.AddListener([answer] { answer->Btn_CheckAnswer(); });
 
     Button* skip = AddSkinnedButton(w, "SkipBtn", "건너뛰기", 32, kRoseSkin, 16, [] {
-        if (ChapterThree::ins) ChapterThree::ins->Btn_SkipQuizSentence();
+        HS_EXPECT(ChapterThree::ins, "no ChapterThree: BuildChapterThreeScene builds it beside this button");
+        ChapterThree::ins->Btn_SkipQuizSentence();
     });
     skip->Object().Transform().TopLeft(kWindowW - 260, 16, 220, 88);
     w->SetActive(false);

@@ -1,9 +1,11 @@
 #include "chapter4/chapter_four.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "effects/ruby_text.h"
 #include "engine/core/log.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
@@ -16,6 +18,10 @@
 #include "story/game_manager.h"
 
 namespace {
+
+// A manager missing here is a wiring mistake of app/: the builders run in this order.
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildChapterFourScene";
+constexpr const char* kNoQuiz = "no QuizManager: BuildQuizScene must run before BuildChapterFourScene";
 
 void SetShown(engine::SceneObject* o, bool on)
 {
@@ -30,17 +36,6 @@ engine::Label* CellLabel(engine::SceneObject* cell)
 
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == U'\n' || c == U'\u3000'; }
 
-// Byte length of the UTF-8 sequence at `at`, 1 for a byte that starts none (kept as it is).
-size_t SequenceLength(const std::string& s, size_t at)
-{
-    const unsigned char lead = static_cast<unsigned char>(s[at]);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
-    if (at + n > s.size()) return 1;
-    for (size_t k = 1; k < n; ++k)
-        if ((static_cast<unsigned char>(s[at + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
-
 std::optional<int> QuestionNumber(const std::string& quizNum)
 {
     if (quizNum.size() != 1 || quizNum[0] < '0' || quizNum[0] > '3') return std::nullopt;
@@ -52,7 +47,9 @@ std::optional<int> QuestionNumber(const std::string& quizNum)
 void ChapterFour::Awake()
 {
     if (!engine::RegisterInstance(ins, this)) return;
-    if (QuizManager* q = QuizManager::ins) q->chapterFour.FinalQuiz = [this] { FinalQuiz(); };
+    QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, kNoQuiz);
+    q->chapterFour.FinalQuiz = [this] { FinalQuiz(); };
 }
 
 void ChapterFour::OnDestroy()
@@ -172,8 +169,10 @@ void ChapterFour::Btn_NextFiveVerb(bool nextPrevious)
 void ChapterFour::Btn_FirstStory()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     gm->chapter = GameManager::Chapter::four;
-    if (QuizManager::ins) QuizManager::ins->quiz.hasNextEpisode = true;
+    HS_EXPECT(QuizManager::ins, kNoQuiz);
+    QuizManager::ins->quiz.hasNextEpisode = true;
     condition = Condition::story1;
     gm->ProgressControl();
     StartTask(gm->MoveHiyori("4", "", 0));
@@ -185,6 +184,7 @@ void ChapterFour::Btn_FirstStory()
 void ChapterFour::OpenVerbTableByCode()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     condition = Condition::quiz;
     gm->AbsoluteBack_Support(fiveVerbObj, gm->textPanelObj, false);
     SetShown(fiveVerbObj, true);
@@ -197,6 +197,7 @@ void ChapterFour::OpenVerbTableByCode()
 void ChapterFour::ScriptEnded()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     if (condition == Condition::story1) {
         condition = Condition::quiz;
         for (size_t i = 0; i + 1 < gm->textPanelObj.size(); ++i) SetShown(gm->textPanelObj[i], false);
@@ -213,6 +214,7 @@ void ChapterFour::ScriptEnded()
 void ChapterFour::Btn_NextStep()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     SetShown(fiveVerbObj, false);
     SetShown(quizExplainObj, false);
     if (gm->textPanelObj.size() > 1) SetShown(gm->textPanelObj[1], true);
@@ -223,6 +225,7 @@ void ChapterFour::Btn_NextStep()
 void ChapterFour::FinalQuiz()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     SetShown(finalQuizObj, true);
     if (gm->textPanelObj.size() > 1 && gm->textPanelObj[1]) {
         SetShown(gm->textPanelObj[1]->Child(0), true);
@@ -240,7 +243,7 @@ std::string ChapterFour::StoredAnswer(const std::string& typed)
     bool onlySpaces = true;
     size_t characters = 0;
     for (size_t at = 0; at < typed.size() && characters < kAnswerLimit; ++characters) {
-        const size_t n = SequenceLength(typed, at);
+        const size_t n = std::max<size_t>(1, engine::Utf8SequenceLength(typed, at));
         const std::string piece = typed.substr(at, n);
         if (onlySpaces) {
             std::u32string cp = engine::DecodeUtf8(piece);
@@ -281,9 +284,11 @@ void ChapterFour::ShowQuestion(size_t n, bool korean)
 void ChapterFour::Btn_FinalQuizSkip()
 {
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     if (gm->textPanelObj.size() > 1 && gm->textPanelObj[1]) SetShown(gm->textPanelObj[1]->Child(1), true);
     const bool replay = gm->progress == GameManager::Progress::quizReplay;
-    if (replay && QuizManager::ins) QuizManager::ins->quiz.isReplay = true;
+    HS_EXPECT(QuizManager::ins, kNoQuiz);
+    if (replay) QuizManager::ins->quiz.isReplay = true;
     // Finished after the story the chapter reads `final` (or `four`): the chapter's end.
     const bool afterStory = gm->chapter == GameManager::Chapter::four || gm->chapter == GameManager::Chapter::final;
     if (replay || afterStory) ReportChapterEnd(AchievementMoment::FinalQuizEnd, replay);
@@ -298,6 +303,7 @@ void ChapterFour::ResetForTitle()
     SetShown(finalQuizObj, false);
     // The side panel's name plate, which the final quiz hides, is back for the next story.
     GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     if (gm && gm->textPanelObj.size() > 1 && gm->textPanelObj[1]) SetShown(gm->textPanelObj[1]->Child(1), true);
     // Whatever was typed and not stored goes: the fields show the stored answers again.
     for (size_t k = 0; k < finalAnswerInputField.size(); ++k) {

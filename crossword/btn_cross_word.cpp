@@ -17,7 +17,9 @@ void Btn_CrossWord::Btn_SelectQuestion()
     WordPuzzleManager* m = WordPuzzleManager::ins;
     HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
     // While an explanation is open the question on screen is answered and not yet closed.
-    if (QuizManager::ins && QuizManager::ins->IsAnswered()) return;
+    QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
+    if (q->IsAnswered()) return;
     const int32_t n = m->QuestionForCell(row, column, num);
     if (n != 0) m->SelectQuestion(n);
 }

@@ -110,10 +110,10 @@ void ChapterTwo::SecondStory()
     q->condition = QuizManager::Condition::story;
     condition = Condition::story2;
     SetShown(gm->hiyori_Obj, true);
-    if (WordPuzzleManager* m = WordPuzzleManager::ins) {
-        SetShown(m->subScriptNamePanel, true);
-        m->UseClueStyle(false);
-    }
+    WordPuzzleManager* m = WordPuzzleManager::ins;
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
+    SetShown(m->subScriptNamePanel, true);
+    m->UseClueStyle(false);
     StartTask(gm->MoveHiyori("4", "4", 0));
     gm->ScriptSeparate(kSecondScript);
 }
@@ -123,8 +123,8 @@ void ChapterTwo::ResetForTitle()
     condition = Condition::none;
     normalQuiz.questionAnswerCounter = 0;
     StopAllTasks();
-    if (WordPuzzleManager* m = WordPuzzleManager::ins) {
-        m->ResetForTitle();
-        m->UseClueStyle(false);
-    }
+    WordPuzzleManager* m = WordPuzzleManager::ins;
+    HS_EXPECT(m, "no WordPuzzleManager: BuildCrosswordScene builds it");
+    m->ResetForTitle();
+    m->UseClueStyle(false);
 }

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_builder.h"
 #include "quiz/quiz_manager.h"
 #include "story/game_manager.h"
+#include "game/expect.h"
 #include "game/palette.h"
 
 using namespace engine;
@@ -91,7 +92,8 @@ SceneObject* BuildWindow(SceneObject* quizRoot, WordPuzzleManager* wpm)
     Button* skip = AddRoseButton(w, "SkipBtn", "건너뛰기", 30);
     skip->Object().Transform().TopLeft(kWindowW - 250, 10, 210, 78);
     skip->onClick.AddListener([] {
-        if (QuizManager::ins) QuizManager::ins->Btn_SkipCrossword();
+        HS_EXPECT(QuizManager::ins, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
+        QuizManager::ins->Btn_SkipCrossword();
     });
 
     SceneObject* grid = w->AddChild("Grid");

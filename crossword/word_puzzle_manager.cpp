@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "quiz/quiz_manager.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "game/shown.h"
 #include "story/game_manager.h"
@@ -87,9 +88,10 @@ void WordPuzzleManager::BuildGrid(CrosswordGrid parsed)
     }
     RefreshProgress();
     // The crossword ends once every question it can ask is answered (the counter starts at 1).
-    if (QuizManager* q = QuizManager::ins)
-        if (q->quiz.questionCount.size() > 2) q->quiz.questionCount[2] = 1 + grid.PlayableCount();
     if (!HasPlayableGrid()) engine::Log::Line(grid.faults.empty() ? "crossword: nothing to play" : grid.faults.front());
+    QuizManager* q = QuizManager::ins;
+    HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before BuildCrosswordScene");
+    if (q->quiz.questionCount.size() > 2) q->quiz.questionCount[2] = 1 + grid.PlayableCount();
 }
 
 void WordPuzzleManager::CrossWordBlockTextDisplay(int32_t x, int32_t y)
