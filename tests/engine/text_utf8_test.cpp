@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,8 @@ struct Utf8Case {
     std::vector<std::string> pieces;     // Utf8Pieces
     std::optional<char32_t> last;        // LastCodepoint
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf8Walk : public ::testing::TestWithParam<Utf8Case> {};
 
