@@ -14,6 +14,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/ui_builder.h"
 #include "sound/option_manager.h"
+#include "sound/reading_options.h"
 #include "sound/sound_manager.h"
 #include "game/palette.h"
 
@@ -182,13 +183,15 @@ void BuildSoundScene(Scene& scene)
     OptionManager* om = omObj->AddComponent<OptionManager>();
 
     // The option dialog: two volume rows and three buttons.
-    constexpr float kOptionW = 1120, kOptionH = 660;
+    // Then the reading rows (sound/reading_options.h) under the volumes.
+    constexpr float kOptionW = 1120, kOptionH = 960;
     SceneObject* optionPanel = BuildDialog(omObj, "OptionDialog", "설정", kOptionW, kOptionH);
     SceneObject* optionDialog = optionPanel->Parent();
-    VolumeRow music = BuildVolumeRow(optionPanel, "Music", "배경음악", 160, "ui/icon_music.svg",
+    VolumeRow music = BuildVolumeRow(optionPanel, "Music", "배경음악", 128, "ui/icon_music.svg",
                                      "ui/icon_music_mute.svg", false, sm);
-    VolumeRow effects = BuildVolumeRow(optionPanel, "Effects", "효과음", 300, "ui/icon_se.svg",
+    VolumeRow effects = BuildVolumeRow(optionPanel, "Effects", "효과음", 240, "ui/icon_se.svg",
                                        "ui/icon_se_mute.svg", true, sm);
+    BuildReadingOptionRows(optionPanel, 366, 100);
     SoundManager::OptionPanel& op = sm->option;
     op.bgmSlider = music.slider;
     op.bgmValueText = music.value;
@@ -198,7 +201,7 @@ void BuildSoundScene(Scene& scene)
     op.seMutePanel = effects.mutePanel;
     op.color = {Color::White(), kMutedTint};
 
-    SceneObject* optionButtons = BuildButtonRow(optionPanel, 480, kOptionW);
+    SceneObject* optionButtons = BuildButtonRow(optionPanel, 800, kOptionW);
     om->option.mainObj = optionDialog;
     om->option.btn_backTitle = AddButton(optionButtons, "BackTitle", "타이틀로", [om] { om->Btn_InGameBackTitleComfirm(); });
     om->option.btn_cancel = AddButton(optionButtons, "Cancel", "닫기", [om] { om->OptionBtn_Suppoter_Option(); });

@@ -6,6 +6,7 @@
 #include "effects/ruby_text.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/ui/label.h"
 #include "story/backlog.h"
@@ -21,7 +22,7 @@ void BacklogView::Open()
     if (!layer) return;
     layer->SetActive(true);
     atNewest = true;
-    openedThisFrame = true;
+    openedFrame = engine::Time::Frame();
     Layout();
 }
 
@@ -42,10 +43,7 @@ void BacklogView::Update()
 {
     if (!IsOpen()) return;
     // The wheel turn or key that opened it is not also a scroll.
-    if (openedThisFrame) {
-        openedThisFrame = false;
-        return;
-    }
+    if (engine::Time::Frame() == openedFrame) return;
     const int page = int(std::max<size_t>(1, shownCount > 1 ? shownCount - 1 : 1));
     const float wheel = Input::WheelY();
     if (wheel > 0) Scroll(std::max(1, int(std::lround(wheel))));

@@ -74,7 +74,7 @@ private:
     size_t first = 1;
     size_t shownCount = 0;
     bool atNewest = true;
-    bool openedThisFrame = false;
+    uint64_t openedFrame = 0;   // input of that frame opened it: not a scroll as well
     float dragY = 0;
     std::unordered_map<uint64_t, float> heights;   // by entry id, at the current scale
 };

@@ -154,8 +154,9 @@ void ReadingControls::ResetForTitle()
 
 float ReadingControls::PanelHeightFor(float scale)
 {
+    if (scale <= 1) return kPanelHeight;
     const float pitch = std::round(kLinePitch * scale);
-    return std::max(kPanelHeight, kTextTop + kTextBottom + float(kPanelLines) * pitch + 26);
+    return std::max(kPanelHeight, kTextTop + kTextBottom + float(kPanelLines) * pitch + 8);
 }
 
 void ReadingControls::ApplyTextSize()

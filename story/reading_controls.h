@@ -54,8 +54,9 @@ public:
     static constexpr float kTextTop = 58, kTextBottom = 24;
     static constexpr int kFontSize = 44;
     static constexpr float kLinePitch = 64;
-    // Lines the story text may take in a panel at any size (checked over every script).
-    static constexpr int kPanelLines = 3;
+    // Lines the story text may take in a panel at a larger size (checked over every script);
+    // at 100 % the panel keeps the height it always had.
+    static constexpr int kPanelLines = 4;
 
     void Awake() override;
     void Start() override;
