@@ -6,10 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
+#include "game/game_state.h"
+#include "game/hub.h"
 #include "story/reading_controls.h"
 #include "story/story_ruby.h"
 #include "story/story_script.h"
+#include "title/main_title.h"
+#include <filesystem>
 
 namespace {
 
@@ -74,4 +79,62 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
         }
     }
     EXPECT_GT(lines, 100);
+}
+
+namespace {
+
+struct LongLine {
+    const char* script;
+    int line;
+    GameManager::Chapter chapter;
+};
+
+// The longest line of every script (by its characters, a "|" break counted as a short line).
+const LongLine kLongest[] = {
+    {"001_Prologue", 21, GameManager::Chapter::one},      {"002_Prologue_Study", 33, GameManager::Chapter::one},
+    {"003_Prologue_Quiz", 6, GameManager::Chapter::one},  {"004_Episode02", 6, GameManager::Chapter::two},
+    {"005_Episode02-01", 43, GameManager::Chapter::two},  {"006_Episode03-01", 13, GameManager::Chapter::three},
+    {"007_Episode03-02", 35, GameManager::Chapter::three}, {"008_Episode04-01", 33, GameManager::Chapter::four},
+    {"008_Episode04-02", 18, GameManager::Chapter::four}, {"QuizMain", 5, GameManager::Chapter::one},
+};
+
+} // namespace
+
+// Plays each script up to its longest line at 130 % in the whole game scene and shoots it:
+// the panel, its plate and buttons and what stands beside them must not overlap or cut.
+TEST_F(StoryTest, LongestLinesAt130PercentAreShot)
+{
+    engine::Resources::SetDataDir("");
+    game.Store().SetInt(game::keys::textSize, 130);
+    BootGame();
+    const std::string dir = std::string(HOMESTAY_BINARY_DIR) + "/test-shots";
+    std::filesystem::create_directories(dir);
+    for (const LongLine& l : kLongest) {
+        // Each script from the title's state, as a chapter starts it: no lesson panel left over.
+        game::Hub::Of(game.GetScene()).backToTitle();
+        game.RunFrames(1);
+        if (gm->mainTitle && gm->mainTitle->mainTitleController.mainTitlePanel)
+            gm->mainTitle->mainTitleController.mainTitlePanel->SetActive(false);
+        gm->chapter = l.chapter;
+        gm->progress = GameManager::Progress::play;
+        gm->ScriptSeparate(l.script);
+        for (int n = 1; n <= l.line; ++n) {
+            gm->scriptData.scriptLineNum = n;
+            gm->scriptData.scriptLine = StoryScript::SplitFields(gm->scriptData.scriptString[size_t(n)]);
+            gm->PrintScript();
+            const bool moves = !gm->scriptData.scriptLine[4].empty() || !gm->scriptData.scriptLine[6].empty();
+            if (n == l.line)
+                game.RunSeconds(1.6);   // typed, the move ended, the mark shown
+            else if (moves)
+                game.RunSeconds(0.25);  // the move has picked its panel
+            else
+                game.RunFrames(1);
+        }
+        const int panel = gm->textPanelObj[1]->ActiveInHierarchy() ? 1 : 0;
+        engine::Label* text = gm->scriptText[size_t(panel)];
+        // The line feed after the last segment starts an empty line of no glyphs.
+        const size_t shown = text->LineCount() - (text->DisplayedText().empty() || text->DisplayedText().back() != '\n' ? 0 : 1);
+        EXPECT_LE(shown, size_t(ReadingControls::kPanelLines)) << l.script;
+        EXPECT_TRUE(game.Screenshot(dir + "/text130_" + l.script + ".png"));
+    }
 }
