@@ -2,7 +2,7 @@
 # machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots package clean store-kill fuzz monkey
+.PHONY: play test deps dev release bench shots package clean store-kill fuzz monkey soak
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,13 +33,19 @@ MONKEY_SEEDS ?= 3
 monkey: dev
 	HOMESTAY_MONKEY_FRAMES=100000 HOMESTAY_MONKEY_SEEDS=$(MONKEY_SEEDS) ./build/dev/tests/test_play --gtest_filter='*Monkey*'
 
-# Every libFuzzer target for SECONDS seconds each (four at once), seeded from data/.
+# Every libFuzzer target for SECONDS seconds each (four at once), seeded from data/ and the play files.
 SECONDS ?= 60
 fuzz: deps
 	bash scripts/fuzz.sh $(SECONDS)
 
 bench: release
 	bash bench/run.sh
+
+# Every chapter and replay looped for MINUTES minutes on the release build, niced: RSS and
+# open files at the start, after the first loop and at the end.
+MINUTES ?= 30
+soak: release
+	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOMESTAY_SOAK_MINUTES=$(MINUTES) nice -n 10 ./build/release/bench/bench_soak
 
 shots: release
 	./build/release/homestay --headless --play tests/play/title.play --shots shots

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 ONLY=${2:-}
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j 4 >/dev/null
+cmake --build --preset fuzz -j 3 >/dev/null
 out=build/fuzz
 bin=$out/fuzz
 
@@ -46,6 +46,7 @@ for f in data/rigs/*.controller; do seed controller_fuzz "$(basename "$f")" <"$f
 for f in data/music/*.score; do { printf '\0'; cat "$f"; } | seed score_fuzz "$(basename "$f")"; done
 for f in data/sfx/*.sfx; do { printf '\1'; cat "$f"; } | seed score_fuzz "$(basename "$f")"; done
 printf 'homestay-prefs 1\n00000000 i a 1\nend 1\n' | seed prefs_fuzz sample
+for f in tests/play/*.play; do seed play_fuzz "$(basename "$f")" <"$f"; done
 
 targets=$(cd $bin && ls *_fuzz)
 [ -n "$ONLY" ] && targets=$ONLY

@@ -11,7 +11,10 @@
 //   wait SECONDS      run that much game time
 //   until TEXT        run until a shown label contains TEXT (fails after 60 s of game time)
 //   shot NAME         write DIR/NAME.png
-// Blank lines and lines starting with # are skipped. Any failure names the file and line.
+//   shown PATH / hidden PATH   the object is (not) shown now
+//   unseen TEXT       no shown label contains TEXT
+// Blank lines and lines starting with # are skipped. Any failure names the file and line; a
+// line that is no step fails the file before anything runs (play_script.h reads them).
 #include <string>
 
 namespace engine::testing {

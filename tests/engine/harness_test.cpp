@@ -187,7 +187,23 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayFiles, ::testing::Values(
     PlayCase{"wheel up\n", false, "t.play:1: wheel needs steps (positive up), got \"up\""},
     PlayCase{"drag 1 2 3\n", false, "t.play:1: drag takes four numbers (from x y, to x y), got \"1 2 3\""},
     PlayCase{"shot ../outside\n", false, "t.play:1: shot needs a plain file name, got \"../outside\""},
-    PlayCase{"shot\n", false, "t.play:1: shot needs a plain file name, got \"\""}));
+    PlayCase{"shot\n", false, "t.play:1: shot needs a plain file name, got \"\""},
+    PlayCase{"wait nan\n", false, "t.play:1: wait needs seconds, got \"nan\""},
+    PlayCase{"touch 1e300 5\n", false, "t.play:1: touch takes no argument or two numbers, got \"1e300 5\""},
+    PlayCase{"tap UI/Open\nwait 1\nshown\n", false, "t.play:3: shown needs a scene path"}));
+
+// A line that is no step fails the file before its first step runs: no half-played file.
+TEST(PlayFiles, ABadLineFailsBeforeAnythingRuns)
+{
+    Harness game;
+    game.Boot(BuildButtons);
+    testutil::TempDir dir;
+    PlayResult r = RunPlayText(game, "t.play", "shot first\ntap UI/Open\nfly away\n", dir.Str());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, "t.play:3: unknown command \"fly\"");
+    EXPECT_EQ(r.shots, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Str() + "/first.png"));
+}
 
 TEST(PlayFiles, ShotWritesAFullSizePng)
 {

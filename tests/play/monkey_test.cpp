@@ -3,7 +3,8 @@
 // the run when, for 60 s of game time, nothing on screen changed and then no input at all (every
 // shown button, a touch, Escape) changes anything; the play path that got there is printed as a
 // play file. After each run the game goes back to the title, which must look as a fresh one:
-// the same windows shown, no clones left, the title's music.
+// the same windows shown, no clones left, the title's music, no more frame tasks running than
+// at a title reached the same way before the run.
 //
 // CI runs a short seed set; `make monkey` sets HOMESTAY_MONKEY_FRAMES and HOMESTAY_MONKEY_SEEDS.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -110,6 +112,32 @@ std::set<const void*> MusicPlaying(engine::Scene& scene)
             clips.insert(s->PlayingClip());
     });
     return clips;
+}
+
+// Frame tasks running, by the object whose components run them.
+std::map<std::string, size_t> RunningTasks(engine::Scene& scene)
+{
+    std::map<std::string, size_t> tasks;
+    scene.ForEach([&](engine::SceneObject& o) {
+        size_t n = 0;
+        for (const auto& c : o.Components()) n += c->Tasks().Count();
+        if (n > 0) tasks[o.Path()] += n;
+    });
+    return tasks;
+}
+
+// Tasks `now` runs beyond those of a clean title reached the same way (`then`): an object built
+// on first use (not there then) may run one.
+std::string StrayTasks(const std::map<std::string, size_t>& now, const std::map<std::string, size_t>& then,
+                       const std::multiset<std::string>& objectsThen)
+{
+    std::string out;
+    for (const auto& [path, n] : now) {
+        auto was = then.find(path);
+        size_t allowed = was != then.end() ? was->second : objectsThen.count(path) ? 0 : 1;
+        if (n > allowed) out += path + " x" + std::to_string(n - allowed) + "; ";
+    }
+    return out;
 }
 
 std::vector<std::string> ShownButtons(engine::Scene& scene)
@@ -256,6 +284,22 @@ protected:
             }
         }
     }
+
+    // From the title through the chapter select and the start overlay to the chapter's first line.
+    void EnterChapter(Harness& game, int chapter)
+    {
+        ASSERT_TRUE(game.Tap(kStart)) << game.LastError();
+        game.RunSeconds(1.2);
+        ASSERT_TRUE(game.Tap(ChapterEntry(chapter))) << game.LastError();
+        game.RunSeconds(0.5);
+        game.Touch();
+        game.RunSeconds(1.5);
+        ASSERT_EQ(int(GameManager::ins->chapter), chapter);
+    }
+    static std::string ChapterEntry(int chapter)
+    {
+        return "MainTitleManager/ChapterSelect/Viewport/List/Chapter" + std::to_string(chapter);
+    }
 };
 
 TEST_P(MonkeyRun, NeverStuckAndBackToACleanTitle)
@@ -265,7 +309,25 @@ TEST_P(MonkeyRun, NeverStuckAndBackToACleanTitle)
     const int seeds = EnvInt("HOMESTAY_MONKEY_SEEDS", 2);
     for (int seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        Harness game{engine::testing::HarnessOptions{.framesPerSecond = 60, .seed = uint64_t(seed)}};
+        const engine::testing::HarnessOptions options{.framesPerSecond = 60, .seed = uint64_t(seed)};
+        // The tasks of a clean title reached as the run's will be, in a game of its own (so the
+        // run's play path replays from a fresh start): into the chapter and back.
+        std::multiset<std::string> referenceObjects;
+        std::map<std::string, size_t> referenceTasks;
+        {
+            Harness reference{options};
+            reference.Boot(BuildGameScene);
+            ASSERT_TRUE(reference.RunUntil([&] { return reference.Find(kStart)->ActiveInHierarchy(); }, 10));
+            reference.RunSeconds(2);
+            if (start.chapter > 0) EnterChapter(reference, start.chapter);
+            if (HasFatalFailure()) return;
+            BackToTitle(reference);
+            reference.RunSeconds(3);
+            referenceObjects = AllObjects(reference.GetScene());
+            referenceTasks = RunningTasks(reference.GetScene());
+        }
+
+        Harness game{options};
         game.Boot(BuildGameScene);
         ASSERT_TRUE(game.RunUntil([&] { return game.Find(kStart)->ActiveInHierarchy(); }, 10));
         game.RunSeconds(2);
@@ -275,20 +337,12 @@ TEST_P(MonkeyRun, NeverStuckAndBackToACleanTitle)
         const std::set<const void*> titleMusic = MusicPlaying(scene);
 
         Monkey monkey(game, uint64_t(seed) * 7919 + uint64_t(start.chapter));
-        if (start.chapter > 0) {
-            ASSERT_TRUE(game.Tap(kStart)) << game.LastError();
-            game.RunSeconds(1.2);
-            std::string chapter = "MainTitleManager/ChapterSelect/Viewport/List/Chapter" + std::to_string(start.chapter);
-            ASSERT_TRUE(game.Tap(chapter)) << game.LastError();
-            game.RunSeconds(0.5);
-            game.Touch();
-            game.RunSeconds(1.5);
-            ASSERT_EQ(int(GameManager::ins->chapter), start.chapter);
-        }
+        if (start.chapter > 0) EnterChapter(game, start.chapter);
+        if (HasFatalFailure()) return;
         const bool alive = monkey.Run(frames);
         EXPECT_TRUE(alive) << "stuck: for 60 s of game time no input changed the screen; play path:\n"
-                           << (start.chapter > 0 ? "tap " + std::string(kStart) + "\nwait 1.2\ntap MainTitleManager/ChapterSelect/Viewport/List/Chapter" +
-                                                       std::to_string(start.chapter) + "\nwait 0.5\ntouch\nwait 1.5\n"
+                           << (start.chapter > 0 ? "tap " + std::string(kStart) + "\nwait 1.2\ntap " + ChapterEntry(start.chapter) +
+                                                       "\nwait 0.5\ntouch\nwait 1.5\n"
                                                  : std::string())
                            << monkey.PlayPath();
         if (!alive) return;
@@ -312,6 +366,8 @@ TEST_P(MonkeyRun, NeverStuckAndBackToACleanTitle)
         EXPECT_TRUE(missing.empty()) << "missing from the title: " << missing.front() << " (" << missing.size() << ")";
         const std::string extra = Extra(AllObjects(scene), titleObjects);
         EXPECT_TRUE(extra.empty()) << "clones left behind: " << extra;
+        const std::string tasks = StrayTasks(RunningTasks(scene), referenceTasks, referenceObjects);
+        EXPECT_TRUE(tasks.empty()) << "tasks still running over the title: " << tasks;
         for (const void* clip : MusicPlaying(scene))
             EXPECT_TRUE(titleMusic.count(clip)) << "music other than the title's plays";   // muted: none
         std::printf("monkey %s seed %d: %d frames\n", start.name, seed, monkey.Frames());
