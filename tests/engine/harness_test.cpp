@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayFiles, ::testing::Values(
     PlayCase{"shot ../outside\n", false, "t.play:1: shot needs a plain file name, got \"../outside\""},
     PlayCase{"shot\n", false, "t.play:1: shot needs a plain file name, got \"\""},
     PlayCase{"wait nan\n", false, "t.play:1: wait needs seconds, got \"nan\""},
+    PlayCase{"wheel nan\n", false, "t.play:1: wheel needs steps (positive up), got \"nan\""},
     PlayCase{"touch 1e300 5\n", false, "t.play:1: touch takes no argument or two numbers, got \"1e300 5\""},
     PlayCase{"tap UI/Open\nwait 1\nshown\n", false, "t.play:3: shown needs a scene path"}));
 

@@ -1,4 +1,5 @@
-// The monkey: seeded random taps on any shown button, random touches, Escape, typing and waits
+// The monkey: seeded random taps on any shown button, random touches, Escape, the reading and
+// answer keys (Enter, Space, Page Up/Down, arrows, 1-4, Ctrl held), the wheel, typing and waits
 // on the real game scene, from the title and from the start of each chapter. A watchdog fails
 // the run when, for 60 s of game time, nothing on screen changed and then no input at all (every
 // shown button, a touch, Escape) changes anything; the play path that got there is printed as a
@@ -18,11 +19,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_scene.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
+#include "engine/platform/input.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -151,6 +154,14 @@ std::vector<std::string> ShownButtons(engine::Scene& scene)
 
 const char* const kTyping[] = {"a", "こんにちは", "안녕하세요", "\n", " ", "<color=red>x", "[本:ほん]", "1234567890"};
 
+// The keys a player presses, by their play-file names (Ctrl is held, not pressed).
+const std::pair<const char*, engine::Key> kKeys[] = {
+    {"enter", engine::Key::Enter}, {"space", engine::Key::Space}, {"pageup", engine::Key::PageUp},
+    {"pagedown", engine::Key::PageDown}, {"up", engine::Key::Up}, {"down", engine::Key::Down},
+    {"left", engine::Key::Left}, {"right", engine::Key::Right}, {"home", engine::Key::Home},
+    {"end", engine::Key::End}, {"tab", engine::Key::Tab}, {"1", engine::Key::Digit1},
+    {"2", engine::Key::Digit2}, {"3", engine::Key::Digit3}, {"4", engine::Key::Digit4}};
+
 class Monkey {
 public:
     Monkey(Harness& h, uint64_t seed) : game(h), rng(uint32_t(seed)) {}
@@ -193,7 +204,7 @@ private:
     void Act()
     {
         int pick = std::uniform_int_distribution<int>(0, 99)(rng);
-        if (pick < 45) {
+        if (pick < 40) {
             std::vector<std::string> buttons = ShownButtons(game.GetScene());
             if (!buttons.empty()) {
                 std::string path = buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(rng)];
@@ -201,19 +212,37 @@ private:
                 if (!game.Tap(path)) play << "# " << game.LastError() << "\n";
                 framesRun += 2;
             }
-        } else if (pick < 70) {
+        } else if (pick < 60) {
             int x = std::uniform_int_distribution<int>(0, 1919)(rng), y = std::uniform_int_distribution<int>(0, 1079)(rng);
             play << "touch " << x << " " << y << "\n";
             game.Touch({float(x), float(y)});
             framesRun += 2;
-        } else if (pick < 75) {
+        } else if (pick < 65) {
             play << "key escape\n";
             game.PressEscape();
             framesRun += 1;
-        } else if (pick < 80) {
+        } else if (pick < 70) {
             const char* text = kTyping[std::uniform_int_distribution<size_t>(0, std::size(kTyping) - 1)(rng)];
             if (std::string(text) != "\n") play << "type " << text << "\n";
             game.Type(text);
+            framesRun += 1;
+        } else if (pick < 82) {
+            const auto& [name, key] = kKeys[std::uniform_int_distribution<size_t>(0, std::size(kKeys) - 1)(rng)];
+            play << "key " << name << "\n";
+            game.PressKey(key);
+            framesRun += 1;
+        } else if (pick < 85) {
+            // Ctrl held a while (skipping read lines), then let go.
+            int held = std::uniform_int_distribution<int>(1, 120)(rng);
+            play << "hold ctrl\nwait " << held / 60.0 << "\nrelease ctrl\n";
+            game.HoldKey(engine::Key::Ctrl);
+            Frames(held);
+            game.ReleaseKey(engine::Key::Ctrl);
+            framesRun += 2;
+        } else if (pick < 90) {
+            int steps = std::uniform_int_distribution<int>(-3, 3)(rng);
+            play << "wheel " << steps << "\n";
+            game.Wheel(float(steps));
             framesRun += 1;
         }
         int wait = std::uniform_int_distribution<int>(1, pick >= 95 ? 180 : 20)(rng);
