@@ -76,7 +76,11 @@ void ReadingControls::LinePresented(const std::string& script, int line, const s
     // Lines that open a lesson panel beside the story: the player should see them arrive.
     lineStops = code == "301" || code == "302" || code == "401";
     lineCharacters = ShownCharacters(field(F::serifu));
+    lineSerifu = field(F::serifu);
+    altPanelSize = AltPanelSizeFor(lineSerifu);
+    ApplyTextSize();
     readySeconds = 0;
+    autoWake.Stop();
     if (!field(F::serifu).empty())
         backlog.Add(code.empty() ? std::string() : field(F::charaName), code.empty() ? std::string() : field(F::charaNameSub),
                     field(F::serifu));
@@ -97,9 +101,14 @@ bool ReadingControls::AdvanceWanted()
     if (SkipOn() && lineRead && !lineStops) return true;
     if (!settings.autoAdvance) return false;
     readySeconds += engine::Time::Delta();
+    const float due = AutoAdvanceSeconds(lineCharacters);
     // A frame's worth of slack: float sums of 1/60 must not miss the frame they reach it in.
-    return readySeconds + 1e-4f >= AutoAdvanceSeconds(lineCharacters);
+    if (readySeconds + 1e-4f >= due) return true;
+    if (!autoWake.Running()) autoWake = StartTask(WakeAfter(due - readySeconds));
+    return false;
 }
+
+engine::Task ReadingControls::WakeAfter(float seconds) { co_await engine::WaitSeconds(seconds); }
 
 TextSpeed ReadingControls::TypingSpeed() const
 {
@@ -127,6 +136,10 @@ void ReadingControls::SetTextSpeed(TextSpeed speed) { settings.SetTextSpeed(spee
 void ReadingControls::SetTextSize(int percent)
 {
     settings.SetTextSize(percent);
+    // The line on screen keeps its text: it re-wraps at once at the new size.
+    std::string shown = panels.size() > 1 && panels[1].text ? panels[1].text->Text() : std::string();
+    altPanelSize = AltPanelSizeFor(lineSerifu);
+    if (panels.size() > 1 && panels[1].text) panels[1].text->SetText(shown);
     ApplyTextSize();
 }
 
@@ -150,6 +163,7 @@ void ReadingControls::ResetForTitle()
     if (backlogView) backlogView->Close();
     lineRead = lineStops = false;
     readySeconds = 0;
+    lineSerifu.clear();
 }
 
 float ReadingControls::PanelHeightFor(float scale)
@@ -159,16 +173,42 @@ float ReadingControls::PanelHeightFor(float scale)
     return std::max(kPanelHeight, kTextTop + kTextBottom + float(kPanelLines) * pitch + 8);
 }
 
+int ReadingControls::AltPanelSizeFor(const std::string& serifu)
+{
+    if (panels.size() < 2 || !panels[1].text || settings.textSize <= 100) return 100;
+    engine::Label* label = panels[1].text;
+    std::string text = SplitStoryRuby(serifu).text;
+    for (char& c : text)
+        if (c == '|') c = '\n';
+    const float room = kAltTextRoom;
+    int chosen = 100;
+    // Measured on the label itself (the typing that follows writes it again), largest first.
+    for (auto it = StorySettings::kTextSizes.rbegin(); it != StorySettings::kTextSizes.rend(); ++it) {
+        if (*it > settings.textSize) continue;
+        const float s = float(*it) / 100.0f;
+        label->fontSize = int(std::lround(kFontSize * s));
+        label->lineSpacing = std::round(kLinePitch * s);
+        label->SetText(text);
+        if (float(label->LineCount()) * label->lineSpacing <= room || *it == 100) {
+            chosen = *it;
+            break;
+        }
+    }
+    return chosen;
+}
+
 void ReadingControls::ApplyTextSize()
 {
     const float s = settings.TextScale();
     for (Panel& p : panels) {
+        const bool alternative = &p != &panels.front();
+        const float textScale = alternative ? float(altPanelSize) / 100.0f : s;
         if (p.text) {
-            p.text->fontSize = int(std::lround(kFontSize * s));
-            p.text->lineSpacing = std::round(kLinePitch * s);
+            p.text->fontSize = int(std::lround(kFontSize * textScale));
+            p.text->lineSpacing = std::round(kLinePitch * textScale);
         }
         // Taller from the bottom edge up: the panel keeps its place on the screen's foot.
-        if (p.panel) p.panel->Transform().sizeDelta.y = PanelHeightFor(s);
+        if (p.panel) p.panel->Transform().sizeDelta.y = alternative ? kPanelHeight : PanelHeightFor(s);
         if (p.plate) {
             engine::RectTransform& t = p.plate->Transform();
             t.sizeDelta = {std::round(420 * s), std::round(72 * s)};

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/task.h"
 #include "story/backlog.h"
 #include "story/seen_lines.h"
 #include "story/story_settings.h"
@@ -54,9 +55,13 @@ public:
     static constexpr float kTextTop = 58, kTextBottom = 24;
     static constexpr int kFontSize = 44;
     static constexpr float kLinePitch = 64;
-    // Lines the story text may take in a panel at a larger size (checked over every script);
-    // at 100 % the panel keeps the height it always had.
+    // Lines the story text may take in the normal panel at a larger size (checked over every
+    // script); at 100 % the panel keeps the height it always had. The alternative panel stands
+    // under lesson panels and keeps its height: a line too long for it at the chosen size is
+    // shown there at the largest smaller size it fits (100 % at the least).
     static constexpr int kPanelLines = 4;
+    // Text height the alternative panel holds: to 16 px over its bottom edge.
+    static constexpr float kAltTextRoom = kPanelHeight - kTextTop - 16;
 
     void Awake() override;
     void Start() override;
@@ -89,17 +94,26 @@ public:
     // Part of the title reset: the backlog empties and closes.
     void ResetForTitle();
 
-    // Panel height for a text size: the text's lines at that size plus the panel's margins.
+    // Height of the normal panel at a text size: kPanelLines lines plus the panel's margins.
     static float PanelHeightFor(float scale);
+    // The size, in percent, the alternative panel shows this story text at.
+    int AltPanelSizeFor(const std::string& serifu);
+    int AltPanelSize() const { return altPanelSize; }
 
 private:
     bool StoryOnScreen() const;
+    // Does nothing but wait: an idle frame loop sleeps until a task's wait ends, so the frame
+    // in which an auto-advance falls due is run on time.
+    engine::Task WakeAfter(float seconds);
     void ApplyTextSize();
     void RefreshButtons();
 
     bool lineRead = false;    // the line on screen was read in an earlier visit
     bool lineStops = false;   // it opens a lesson panel: a skip waits there
     size_t lineCharacters = 0;
+    int altPanelSize = 100;   // percent, for the line on screen
+    std::string lineSerifu;
     float readySeconds = 0;   // typed and waiting, counted only while the story could go on
+    engine::TaskHandle autoWake;
     bool shownAuto = false, shownSkip = false, buttonsKnown = false;
 };

@@ -43,7 +43,11 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
         for (size_t p = 0; p < rc->panels.size(); ++p) {
             engine::Label* label = rc->panels[p].text;
             gm->textPanelObj[p]->SetActive(true);
-            const float room = label->Object().Transform().Size().y;
+            // The normal panel is tall enough for the most lines at every size; the alternative
+            // one keeps its height and shows a line too long for it a size smaller.
+            const float room = p == 0 ? ReadingControls::PanelHeightFor(scale) - ReadingControls::kTextTop -
+                                            ReadingControls::kTextBottom
+                                      : ReadingControls::kAltTextRoom;
             size_t most = 0;
             std::string longest;
             for (const char* name : {"001_Prologue", "002_Prologue_Study", "003_Prologue_Quiz", "004_Episode02",
@@ -61,8 +65,18 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
                     if (!f[4].empty() || !f[6].empty()) shownIn = f[4] == "0" || f[6] == "0" ? 1 : 0;
                     if (f[0] == "401") shownIn = 1;
                     if (shownIn != -1 && shownIn != int(p)) continue;
+                    int shownAt = size;
+                    if (p == 1) {
+                        shownAt = rc->AltPanelSizeFor(f[StoryScript::serifu]);
+                        EXPECT_LE(shownAt, size);
+                        label->fontSize = int(std::lround(44 * shownAt / 100.0f));
+                        label->lineSpacing = std::round(64 * shownAt / 100.0f);
+                    }
                     label->SetText(TypedText(f[StoryScript::serifu]));
                     const size_t count = label->LineCount();
+                    if (p == 1 && shownAt < size)
+                        std::printf("  %s:%zu at %d %% instead of %d %% beside a lesson panel\n", name, i + 1, shownAt, size);
+                    if (shownAt == 100) continue;   // the panel as it always was
                     ++lines;
                     if (count > most) {
                         most = count;
@@ -72,10 +86,9 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
                         << name << ":" << i + 1 << " at " << size << " % in panel " << p << ": " << count << " lines";
                 }
             }
-            std::printf("text size %d %%, panel %zu: at most %zu lines (%s), room for %.0f px\n", size, p, most,
-                        longest.c_str(), room);
+            std::printf("text size %d %%, panel %zu: at most %zu lines (%s)\n", size, p, most, longest.c_str());
             EXPECT_LE(int(most), ReadingControls::kPanelLines);
-            EXPECT_FLOAT_EQ(label->lineSpacing, std::round(64 * scale));
+            if (p == 0) EXPECT_FLOAT_EQ(label->lineSpacing, std::round(64 * scale));
         }
     }
     EXPECT_GT(lines, 100);
@@ -94,6 +107,7 @@ const LongLine kLongest[] = {
     {"001_Prologue", 21, GameManager::Chapter::one},      {"002_Prologue_Study", 33, GameManager::Chapter::one},
     {"003_Prologue_Quiz", 6, GameManager::Chapter::one},  {"004_Episode02", 6, GameManager::Chapter::two},
     {"005_Episode02-01", 43, GameManager::Chapter::two},  {"006_Episode03-01", 13, GameManager::Chapter::three},
+    {"006_Episode03-01", 10, GameManager::Chapter::three},   // three lines beside the explanation panel
     {"007_Episode03-02", 35, GameManager::Chapter::three}, {"008_Episode04-01", 33, GameManager::Chapter::four},
     {"008_Episode04-02", 18, GameManager::Chapter::four}, {"QuizMain", 5, GameManager::Chapter::one},
 };
@@ -135,6 +149,6 @@ TEST_F(StoryTest, LongestLinesAt130PercentAreShot)
         // The line feed after the last segment starts an empty line of no glyphs.
         const size_t shown = text->LineCount() - (text->DisplayedText().empty() || text->DisplayedText().back() != '\n' ? 0 : 1);
         EXPECT_LE(shown, size_t(ReadingControls::kPanelLines)) << l.script;
-        EXPECT_TRUE(game.Screenshot(dir + "/text130_" + l.script + ".png"));
+        EXPECT_TRUE(game.Screenshot(dir + "/text130_" + l.script + "_" + std::to_string(l.line) + ".png"));
     }
 }
