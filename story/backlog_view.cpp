@@ -114,7 +114,7 @@ void BacklogView::Fill(Slot& slot, size_t index)
         slot.name->fontSize = int(std::lround(kNameSize * textScale));
         slot.name->SetText(e.speakerSub.empty() ? e.speaker
                                                 : e.speaker + "  <color=#8A7F8E>" + e.speakerSub + "</color>");
-        slot.name->Object().Transform().TopLeft(0, 0, width, nameH);
+        slot.name->Object().Transform().TopLeft(0, 0, width, std::round(kNameRow * textScale));
     }
     if (slot.text) {
         slot.text->fontSize = int(std::lround(kTextSize * textScale));

@@ -42,7 +42,8 @@ public:
     float textScale = 1;
 
     static constexpr int kNameSize = 32, kTextSize = 40;
-    static constexpr float kNameHeight = 46, kLinePitch = 60, kGap = 26;
+    // The name row leaves room under it for readings over the text's first line.
+    static constexpr float kNameRow = 46, kNameHeight = 62, kLinePitch = 60, kGap = 26;
     static constexpr float kDragPixelsPerLine = 90;
 
     void Update() override;
