@@ -39,6 +39,7 @@ fuzz: deps
 	bash scripts/fuzz.sh $(SECONDS)
 
 bench: release
+	@bash scripts/install-deps.sh --bench
 	bash bench/run.sh
 
 # Every chapter and replay looped for MINUTES minutes on the release build, niced: RSS and

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: homestay [--window] [--renderer software|gl] [--data DIR] [--demo | --gallery]\n"
     "       homestay --headless --play FILE [--shots DIR] [--frames-per-second N]\n"
-    "       homestay --exit-after-first-frame | --run-seconds S\n"
+    "       homestay --exit-after-first-frame | --run-seconds S | --report-frames\n"
     "       homestay --help | --version\n";
 
 void Usage() { std::fputs(kUsage, stderr); }
@@ -38,11 +39,12 @@ void Help()
         "  --demo                    show the engine's demo screen\n"
         "  --gallery                 show every picture and both characters' clips\n"
         "  --headless                run without a display or sound\n"
-        "  --play FILE               run a play file headless (taps, keys, waits, screenshots)\n"
+        "  --play FILE               run a play file headless, or with --window in a window\n"
         "  --shots DIR               where a play file's screenshots go (default: shots)\n"
         "  --frames-per-second N     simulated frame rate of a play file (default: 60)\n"
         "  --exit-after-first-frame  exit once the first frame is shown\n"
-        "  --run-seconds S           run for S seconds, then exit\n"
+        "  --run-seconds S           run for S seconds, then exit (after a play file: S more seconds)\n"
+        "  --report-frames           print the time and CPU of every drawn frame (for benchmarks)\n"
         "  --help                    show this help and exit\n"
         "  --version                 show the version and exit\n"
         "\n"
@@ -66,7 +68,7 @@ std::string InstalledDataDir()
 
 struct Args {
     bool headless = false, window = false, gl = false, exitAfterFirstFrame = false, demo = false, gallery = false;
-    bool help = false, version = false;
+    bool help = false, version = false, reportFrames = false;
     std::string play, shots = "shots", data;
     int fps = 60;
     double runSeconds = 0;
@@ -96,6 +98,8 @@ bool Parse(int argc, char** argv, Args& a)
             a.window = true;
         } else if (k == "--exit-after-first-frame") {
             a.exitAfterFirstFrame = true;
+        } else if (k == "--report-frames") {
+            a.reportFrames = true;
         } else if (k == "--play") {
             if (!value(a.play)) return false;
         } else if (k == "--shots") {
@@ -118,7 +122,7 @@ bool Parse(int argc, char** argv, Args& a)
             return false;
         }
     }
-    if (!a.play.empty() && !a.headless) a.headless = true;   // a play file always runs headless
+    if (!a.play.empty() && !a.window) a.headless = true;   // a play file runs headless unless asked for a window
     return true;
 }
 
@@ -135,6 +139,9 @@ int RunPlay(const Args& a)
     o.framesPerSecond = a.fps;
     o.echoLog = true;
     o.dataDir = a.data;
+    o.window = a.window && !a.headless;
+    o.drawEveryFrame = o.window;
+    o.reportFrames = a.reportFrames;
     engine::testing::Harness game(o);
     if (!game.Ok()) return 1;
     game.Boot(SceneFor(a));
@@ -144,7 +151,14 @@ int RunPlay(const Args& a)
         return 1;
     }
     std::fprintf(stderr, "homestay: %s: done, %d screenshot(s) in %s\n", a.play.c_str(), r.shots, a.shots.c_str());
-    return 0;
+    if (a.runSeconds <= 0) return 0;
+    // Then the real loop, where the play file left the game (a bench measures it from outside).
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("play-done %.6f\n", double(now.tv_sec) + double(now.tv_nsec) * 1e-9);
+    std::fflush(stdout);
+    engine::App& app = game.GetApp();
+    return app.Run(false, app.ContinueInRealTime() + a.runSeconds);
 }
 
 } // namespace
@@ -172,6 +186,7 @@ int main(int argc, char** argv)
     o.startWindowed = a.window;
     o.preferGL = a.gl;
     o.dataDir = a.data;
+    o.reportFrames = a.reportFrames;
     engine::App app(o);
     if (!app.Init()) return 1;
     {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, asking nothing. Cheap when everything is
 # present: it only asks dpkg, and runs apt-get (update once, then install) when something is
-# missing. Runs apt-get through sudo when not root.
+# missing. Runs apt-get through sudo when not root. --bench adds what only the benches need
+# (Xvfb for the window bench).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth fluid-soundfont-gm vorbis-tools
 )
+if [ "${1:-}" = --bench ]; then packages+=(xvfb); fi
 
 missing=()
 for p in "${packages[@]}"; do

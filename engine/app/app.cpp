@@ -26,12 +26,13 @@
 namespace engine {
 
 namespace {
-double MonotonicSeconds()
+double Seconds(clockid_t clock)
 {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
+double MonotonicSeconds() { return Seconds(CLOCK_MONOTONIC); }
 
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 720;
@@ -162,6 +163,21 @@ double App::SampleGameTime()
     lastReal = real;
     slept = false;
     return real - timeOffset;
+}
+
+double App::ContinueInRealTime()
+{
+    double now = options.fixedStep > 0 ? double(framesRun) / (1.0 / options.fixedStep) : SampleGameTime();
+    if (options.fixedStep <= 0) return now;
+    options.fixedStep = 0;
+    // The real clock is read from startCounter: move it back by the game time already run.
+    Uint64 counter = SDL_GetPerformanceCounter();
+    Uint64 run = Uint64(now * double(SDL_GetPerformanceFrequency()));
+    startCounter = counter > run ? counter - run : 0;
+    lastReal = now;
+    timeOffset = 0;
+    slept = false;
+    return now;
 }
 
 void App::ToggleFullScreen()
@@ -328,6 +344,7 @@ bool App::DrawNow()
 
 bool App::Frame()
 {
+    double cpuStart = options.reportFrames ? Seconds(CLOCK_THREAD_CPUTIME_ID) : 0;
     // Input fed since the last frame (events, or the harness) belongs to this frame.
     PollEvents();
     ApplyScreenRequests();
@@ -338,6 +355,8 @@ bool App::Frame()
     Worker::RunMainThreadQueue();
     lastDrew = false;
     if (drawEveryFrame) DrawNow();
+    if (options.reportFrames && lastDrew)
+        std::printf("frame %.6f %.4f\n", MonotonicSeconds(), (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0);
     ++framesRun;
     Input::BeginFrame();   // clears the this-frame flags for the next frame
     if (Application::QuitRequested()) {

@@ -27,6 +27,7 @@ struct AppOptions {
     std::string prefsPath;          // empty: the platform's preference folder
     std::string dataDir;            // empty: found by Resources
     std::string title = "Homestay";
+    bool reportFrames = false;      // prints "frame <monotonic s> <main-thread CPU ms>" per drawn frame
 };
 
 class App {
@@ -55,6 +56,10 @@ public:
     // Skip drawing in Frame() (the harness draws only when it takes a screenshot).
     void SetDrawEveryFrame(bool on) { drawEveryFrame = on; }
     bool DrawNow();
+    // From a fixed step to the real clock, game time going on from where it is (a play file
+    // run in a window hands over to Run()).
+    // Returns the game time it goes on from.
+    double ContinueInRealTime();
 
     static App* Current() { return current; }
 

@@ -41,7 +41,9 @@ Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.f
     Log::SetEcho(o.echoLog);
     Random::Seed(o.seed);
     AppOptions options;
-    options.headless = true;
+    options.headless = !o.window;
+    options.startWindowed = true;
+    options.reportFrames = o.reportFrames;
     options.fixedStep = 1.0 / framesPerSecond;
     options.prefsPath = tempDir + "/prefs.txt";
     options.dataDir = o.dataDir;

@@ -38,6 +38,8 @@ struct HarnessOptions {
     bool drawEveryFrame = false;   // draw only for screenshots by default (faster)
     bool echoLog = false;          // also print log lines to stderr
     std::string dataDir{};         // the game's data folder; empty: found by Resources
+    bool window = false;           // a real window (and sound) instead of the dummy drivers
+    bool reportFrames = false;     // see AppOptions::reportFrames
 };
 
 class Harness {
