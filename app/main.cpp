@@ -193,5 +193,5 @@ int main(int argc, char** argv)
         engine::Scene::BuildScope scope(app.GetScene());
         SceneFor(a)(app.GetScene());
     }
-    return app.Run(a.exitAfterFirstFrame, a.runSeconds);
+    app.EndProcess(app.Run(a.exitAfterFirstFrame, a.runSeconds));
 }

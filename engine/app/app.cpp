@@ -71,9 +71,10 @@ App::~App()
     if (lifecycleListener >= 0) Application::RemoveLifecycleListener(lifecycleListener);
     // The scene first: OnDestroy may still store values or stop sounds.
     scene.reset();
+    // Pictures still queued are not made (one being made is waited for).
+    TextureCache::Instance().Clear();
     Worker::WaitForBackgroundWork();
     Worker::RunMainThreadQueue();
-    TextureCache::Instance().Clear();
     TextureCache::Instance().SetAsyncFrom(0);
     renderer.reset();
     Fonts::Shutdown();
@@ -83,6 +84,14 @@ App::~App()
     if (window) SDL_DestroyWindow(window);
     if (sdlStarted) SDL_Quit();
     if (current == this) current = nullptr;
+}
+
+void App::EndProcess(int status)
+{
+    scene.reset();
+    Prefs::Close();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 bool App::Init()
@@ -114,8 +123,10 @@ bool App::Init()
     if (options.headless) {
         renderer = Renderer::Headless();
     } else {
-        // Big pictures are rasterised on the worker: the first frame shows what is ready.
+        // Big pictures are rasterised on the worker: the first frame shows what is ready. Rasters
+        // are kept on disk, so the next start decodes them instead.
         TextureCache::Instance().SetAsyncFrom(kAsyncRasterPixels);
+        TextureCache::Instance().SetRasterDir(RasterCache::DefaultDir());
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         keepWindowed = options.startWindowed;

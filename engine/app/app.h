@@ -48,6 +48,11 @@ public:
     bool Frame();
     // Desktop loop until quit. exitAfterFirstFrame: return right after the first present.
     int Run(bool exitAfterFirstFrame = false, double runSeconds = 0);
+    // Ends the process after Run(): the scene goes first (its OnDestroy may still store values),
+    // the store writes what it holds and closes, then the process exits at once. Quitting does
+    // not wait for pictures still being made, the sound device draining or the rest of the
+    // teardown, all of which the system takes back with the process.
+    [[noreturn]] void EndProcess(int status);
 
     // Frames run and frames that drew something, since start.
     uint64_t FramesRun() const { return framesRun; }
