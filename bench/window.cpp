@@ -217,8 +217,6 @@ StartFigures MeasureStart(const std::vector<std::string>& args, int runs)
 {
     StartFigures f;
     std::vector<double> first, gone;
-    Child warm = Spawn(args);   // the page cache and the X server's first client, once
-    Finish(warm);
     for (int i = 0; i < runs; ++i) {
         Child c = Spawn(args);
         double t = WaitForLine(c, "first-frame ", 30);
@@ -264,11 +262,27 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Keep the bench's store away from the player's.
     char home[] = "/tmp/homestay-window-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("XDG_DATA_HOME", home, 1);
+    if (mkdtemp(home)) {
+        setenv("XDG_DATA_HOME", home, 1);
+        setenv("XDG_CACHE_HOME", home, 1);
+    }
     std::printf("window: Xvfb %s 1920x1080, software renderer, dummy audio; medians of %d runs\n",
                 x.display.c_str(), runs);
 
     int failed = 0;
+    // A first start, with no rasters kept from an earlier run, then one that sits at the title
+    // long enough to keep them; the limit once for the X server's first client.
+    {
+        Child cold = Spawn({game, "--window", "--exit-after-first-frame"});
+        double t = WaitForLine(cold, "first-frame ", 30);
+        Finish(cold);
+        Child keep = Spawn({game, "--window", "--run-seconds", "3"});
+        Finish(keep);
+        Child warm = Spawn({limit});
+        Finish(warm);
+        std::printf("window: first start (no rasters kept yet): spawn -> first frame %.3f s, -> process gone %.3f s\n",
+                    t < 0 ? -1.0 : t - cold.spawned, cold.gone - cold.spawned);
+    }
     StartFigures lim = MeasureStart({limit}, runs);
     StartFigures gs = MeasureStart({game, "--window", "--exit-after-first-frame"}, runs);
     if (!lim.ok || !gs.ok) failed = 1;

@@ -19,6 +19,19 @@ namespace {
 // Larger rasters are a mistake (a runaway scale) and would eat the memory budget at once.
 constexpr int kMaxSide = 4096;
 
+// SDL_image fits the picture inside the asked box keeping its aspect; ask along the axis that
+// needs the larger scale so both axes get at least the drawn resolution.
+void AskSize(Vec2 natural, int w, int h, int& askW, int& askH)
+{
+    askW = w;
+    askH = h;
+    if (w <= 0 || h <= 0) return;
+    float sx = float(w) / natural.x, sy = float(h) / natural.y;
+    float s = std::min(std::max(sx, sy), kMaxSide / std::max(natural.x, natural.y));
+    askW = std::max(1, int(std::lround(natural.x * s)));
+    askH = std::max(1, int(std::lround(natural.y * s)));
+}
+
 struct FileText {
     std::string bytes;
     std::string display;   // the file as log lines name it
@@ -58,6 +71,7 @@ struct TextureCache::Loaded {
     std::optional<Vec2> natural;
     std::string display, error;
     bool svg = false;
+    bool fromDisk = false;   // an SVG's raster read back from the raster cache
 };
 
 TextureCache& TextureCache::Instance() { return Context::Current().Get<TextureCache>(); }
@@ -121,16 +135,14 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h,
             out.error = "no <svg> element with a width and height or a viewBox";
             return out;
         }
-        int askW = w, askH = h;
-        if (w > 0 && h > 0) {
-            // SDL_image fits the picture inside the asked box keeping its aspect; ask along the
-            // axis that needs the larger scale so both axes get at least the drawn resolution.
-            float sx = float(w) / out.natural->x, sy = float(h) / out.natural->y;
-            float s = std::min(std::max(sx, sy), kMaxSide / std::max(out.natural->x, out.natural->y));
-            askW = std::max(1, int(std::lround(out.natural->x * s)));
-            askH = std::max(1, int(std::lround(out.natural->y * s)));
+        int askW, askH;
+        AskSize(*out.natural, w, h, askW, askH);
+        surface = disk.Load(file.bytes, askW, askH);
+        out.fromDisk = surface != nullptr;
+        if (!surface) {
+            surface = IMG_LoadSizedSVG_RW(rw, askW, askH);
+            disk.Store(file.bytes, askW, askH, surface);
         }
-        surface = IMG_LoadSizedSVG_RW(rw, askW, askH);
         SDL_RWclose(rw);
     } else {
         surface = IMG_Load_RW(rw, 1);
@@ -157,7 +169,7 @@ void TextureCache::Finish(const std::string& key, const std::string& name, Loade
         if (it != entries.end()) entries.erase(it);
         return;
     }
-    if (loaded.svg)
+    if (loaded.svg && !loaded.fromDisk)
         ++rasterised;
     else
         ++decoded;
@@ -208,9 +220,15 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
     }
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
     if (it == entries.end() && asyncFrom > 0 && IsSvg(name) && size_t(drawW) * size_t(drawH) >= asyncFrom) {
+        std::vector<PictureRoot> from = Roots();
         lock.unlock();
-        Preload(name, drawW, drawH);
-        return nullptr;
+        if (!disk.On() || !OnDisk(name, drawW, drawH, from)) {
+            Preload(name, drawW, drawH);
+            return nullptr;
+        }
+        lock.lock();
+        it = entries.find(key);
+        if (it != entries.end() && it->second.state == State::Pending) return nullptr;   // queued meanwhile
     }
 #endif
     if (it == entries.end()) {
@@ -355,6 +373,23 @@ void TextureCache::WorkOne()
         e.type = ArrivalEvent();
         SDL_PushEvent(&e);   // fails quietly when the event queue is not running
     }
+}
+
+bool TextureCache::OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& from) const
+{
+    FileText file = ReadPicture(name, from);
+    if (!file.error.empty()) return false;
+    std::optional<Vec2> natural = SvgNaturalSize(file.bytes);
+    if (!natural) return false;
+    int askW, askH;
+    AskSize(*natural, w, h, askW, askH);
+    return disk.Has(file.bytes, askW, askH);
+}
+
+void TextureCache::SetRasterDir(std::string dir)
+{
+    std::lock_guard lock(mutex);
+    disk.SetDir(std::move(dir));
 }
 
 std::optional<Vec2> TextureCache::NaturalSize(std::string_view nameView)

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -87,6 +88,9 @@ public:
     // and returns null until it arrives, so a frame never waits a quarter second for a big
     // background. The window app turns it on; tests and headless play keep every Get synchronous.
     void SetAsyncFrom(size_t pixels);
+    // Keeps SVG rasters in this folder between runs (see RasterCache; empty: off). Set it before
+    // the first picture loads. A big picture already on file is decoded at once, not queued.
+    void SetRasterDir(std::string dir);
     // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
     void Trim(double now);
     void SetLimits(size_t budgetBytes, double idleSeconds);
@@ -125,6 +129,8 @@ private:
     Texture* Touch(const std::string& key);
     Texture* GetEntry(std::string_view name, int drawW, int drawH, bool transient);
     Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
+    // True when the picture at this drawn size is on file in the raster cache.
+    bool OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // The roots to load from now; lock held.
     std::vector<PictureRoot> Roots() const;
     // Stores a load's outcome; lock held.
@@ -138,6 +144,7 @@ private:
     std::unordered_set<std::string> failedNames;
     std::unordered_map<std::string, std::optional<Vec2>> naturalSizes;
     std::vector<PictureRoot> roots;
+    RasterCache disk;   // set once before loads start; read by the workers
     std::deque<Job> jobs;
     size_t working = 0;
     size_t queuedOnPool = 0;   // pool jobs not yet returned: the cache waits for them when it ends

@@ -1,0 +1,46 @@
+#pragma once
+// SVG rasters kept on disk between runs, so a start decodes its pictures instead of
+// rasterising them again (a 1920x1080 background: about 300 ms to rasterise, a few ms to
+// decode). A raster is filed under a hash of the SVG's bytes and the size it was made at:
+// another data folder, or an edited picture, has other bytes and is rasterised anew. Files are
+// lossless (QOI-coded pixels in the surface's own format), written to a temporary name and
+// renamed, so a run that stops mid-write leaves no half file; a file that does not read back
+// whole counts as missing.
+//
+// Off (the default) until a folder is set: tests and headless runs always rasterise. The
+// texture cache holds one; the window app gives it a folder before the first picture loads.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+class RasterCache {
+public:
+    // Where rasters are filed; empty turns the cache off.
+    void SetDir(std::string dir);
+    bool On() const { return !dir.empty(); }
+    // The folder a desktop game files them in: $XDG_CACHE_HOME/Homestay/rasters, or
+    // ~/.cache/Homestay/rasters; empty when neither is known.
+    static std::string DefaultDir();
+
+    // The file for these SVG bytes rasterised at w x h ("" when off).
+    std::string PathFor(std::string_view svg, int w, int h) const;
+    bool Has(std::string_view svg, int w, int h) const;
+    // The raster read back (the caller frees it), or null when there is none or it is damaged.
+    SDL_Surface* Load(std::string_view svg, int w, int h) const;
+    // Files the raster; quietly does nothing when it cannot (a full disk only costs a raster).
+    void Store(std::string_view svg, int w, int h, SDL_Surface* surface) const;
+
+    // The coding itself: 4-byte pixels, rows `pitch` bytes apart.
+    static std::vector<uint8_t> Encode(const uint8_t* pixels, int w, int h, int pitch, uint32_t format);
+    static SDL_Surface* Decode(const std::vector<uint8_t>& bytes);
+
+private:
+    std::string dir;
+};
+
+} // namespace engine

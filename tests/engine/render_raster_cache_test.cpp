@@ -1,0 +1,183 @@
+// SVG rasters kept on disk: read back exactly as made, never for other bytes or another size,
+// and a damaged file is made again rather than shown.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/render/raster_cache.h"
+#include "engine/render/texture_cache.h"
+#include "tests/engine/temp_dir.h"
+
+using namespace engine;
+
+namespace {
+
+// Every kind of run the coding has: long flat runs (more than one run op), colours seen before,
+// small and larger steps, alpha changes, and rows padded past their pixels.
+SDL_Surface* Varied(int w, int h)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = row + x * 4;
+            if (y % 4 == 0) {   // flat
+                p[0] = 10, p[1] = 20, p[2] = 30, p[3] = 255;
+            } else if (y % 4 == 1) {   // a gradient: small and luma steps
+                p[0] = uint8_t(x * (y % 7)), p[1] = uint8_t(x * 3), p[2] = uint8_t(x + y), p[3] = 255;
+            } else if (y % 4 == 2) {   // alternating colours: seen before
+                bool a = (x / 3) % 2 == 0;
+                p[0] = a ? 200 : 1, p[1] = a ? 100 : 2, p[2] = a ? 50 : 3, p[3] = a ? 255 : 128;
+            } else {   // noise with changing alpha
+                uint32_t v = uint32_t(x * 2654435761u + y * 40503u);
+                std::memcpy(p, &v, 4);
+            }
+        }
+    }
+    return s;
+}
+
+bool SamePixels(SDL_Surface* a, SDL_Surface* b)
+{
+    if (!a || !b || a->w != b->w || a->h != b->h || a->format->format != b->format->format) return false;
+    for (int y = 0; y < a->h; ++y)
+        if (std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch, static_cast<uint8_t*>(b->pixels) + y * b->pitch,
+                        size_t(a->w) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST(RasterCache, CodingGivesBackEveryPixel)
+{
+    for (auto [w, h] : {std::pair{1, 1}, {3, 2}, {200, 9}, {257, 16}}) {
+        SDL_Surface* s = Varied(w, h);
+        std::vector<uint8_t> bytes = RasterCache::Encode(static_cast<uint8_t*>(s->pixels), w, h, s->pitch, s->format->format);
+        SDL_Surface* back = RasterCache::Decode(bytes);
+        EXPECT_TRUE(SamePixels(s, back)) << w << "x" << h;
+        SDL_FreeSurface(back);
+        SDL_FreeSurface(s);
+    }
+}
+
+TEST(RasterCache, DamagedBytesReadAsNothing)
+{
+    SDL_Surface* s = Varied(40, 8);
+    std::vector<uint8_t> good = RasterCache::Encode(static_cast<uint8_t*>(s->pixels), 40, 8, s->pitch, s->format->format);
+    SDL_FreeSurface(s);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}},
+        {"cut in the middle", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2))},
+        {"cut before its end mark", std::vector<uint8_t>(good.begin(), good.end() - 1)},
+        {"another magic", good},
+        {"a pixel too few", good},
+    };
+    cases[3].bytes[0] = 'X';
+    cases[4].bytes[8] = 41;   // claims one column more than the data holds
+    for (const Case& c : cases) {
+        SDL_Surface* back = RasterCache::Decode(c.bytes);
+        EXPECT_EQ(back, nullptr) << c.name;
+        SDL_FreeSurface(back);
+    }
+}
+
+class RasterFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Time::Reset();
+        cache.Clear();
+        cache.SetRoots({{dir.File("art"), "art"}});
+        cache.SetRasterDir(dir.File("rasters"));
+        std::filesystem::create_directories(dir.File("art"));
+        WritePicture("#ff0000");
+    }
+    void TearDown() override
+    {
+        cache.Clear();
+        cache.SetRasterDir("");
+        cache.SetAsyncFrom(0);
+        cache.SetRoots({});
+    }
+    void WritePicture(const char* fill)
+    {
+        testutil::WriteFile(dir.File("art/pic.svg"),
+                            std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                                        "<rect width=\"20\" height=\"10\" fill=\"") + fill + "\"/></svg>");
+    }
+    // The first pixel of the picture at 40x20, as the cache gives it now.
+    uint32_t FirstPixel()
+    {
+        Texture* t = cache.Get("pic.svg", 40, 20);
+        if (!t || !t->Pixels()) return 0;
+        uint32_t v;
+        std::memcpy(&v, t->Pixels()->pixels, 4);
+        return v;
+    }
+    std::vector<std::filesystem::path> Files() const
+    {
+        std::vector<std::filesystem::path> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(dir.File("rasters"), ec)) out.push_back(e.path());
+        return out;
+    }
+    testutil::TempDir dir;
+    TextureCache& cache = TextureCache::Instance();
+};
+
+TEST_F(RasterFiles, ANextRunDecodesWhatTheFirstRasterised)
+{
+    uint32_t made = FirstPixel();
+    ASSERT_NE(made, 0u);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+    ASSERT_EQ(Files().size(), 1u);
+    cache.Clear();   // as a new run
+    EXPECT_EQ(FirstPixel(), made);
+    EXPECT_EQ(cache.Stats().rasterised, 0u);
+    EXPECT_EQ(cache.Stats().decoded, 1u);
+    // Another size is another raster.
+    ASSERT_NE(cache.Get("pic.svg", 80, 40), nullptr);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+}
+
+TEST_F(RasterFiles, AnEditedPictureIsRasterisedAnew)
+{
+    uint32_t red = FirstPixel();
+    ASSERT_NE(red, 0u);
+    cache.Clear();
+    WritePicture("#0000ff");   // another data folder, or the artist's change: same name, other bytes
+    uint32_t blue = FirstPixel();
+    EXPECT_NE(blue, red);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+}
+
+TEST_F(RasterFiles, ADamagedFileIsRasterisedAnew)
+{
+    uint32_t made = FirstPixel();
+    ASSERT_EQ(Files().size(), 1u);
+    std::filesystem::resize_file(Files()[0], 20);
+    cache.Clear();
+    EXPECT_EQ(FirstPixel(), made);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+}
+
+TEST_F(RasterFiles, ABigPictureOnFileIsDecodedAtOnceNotQueued)
+{
+    cache.SetAsyncFrom(1);
+    EXPECT_EQ(cache.Get("pic.svg", 40, 20), nullptr) << "not on file: made on the worker";
+    cache.WaitIdle();
+    ASSERT_NE(cache.Get("pic.svg", 40, 20), nullptr);
+    cache.Clear();
+    EXPECT_NE(cache.Get("pic.svg", 40, 20), nullptr) << "on file: decoded in this call";
+}
+
+} // namespace
