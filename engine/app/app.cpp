@@ -276,7 +276,11 @@ void App::PollEvents()
                 if (k == SDLK_RETURN || k == SDLK_KP_ENTER) Input::FeedEditKey(EditKey::Enter);
             } else if (std::optional<Key> gameKey = GameKey(k)) {
                 // A field being typed into keeps its keys: Enter or Space there is text, not a command.
-                Input::FeedKeyDown(*gameKey);
+                // A held key repeats only where that means "more of the same" (scrolling, moving a
+                // focus); Enter, Space and the digits act once per press, as a touch does.
+                const bool repeats = *gameKey == Key::Up || *gameKey == Key::Down || *gameKey == Key::Left ||
+                                     *gameKey == Key::Right || *gameKey == Key::PageUp || *gameKey == Key::PageDown;
+                if (!e.key.repeat || repeats) Input::FeedKeyDown(*gameKey);
             }
             break;
         }

@@ -33,7 +33,8 @@ public:
     // The IME's text still being composed (shown underlined in a field), and its cursor.
     static const std::string& Composition() { return S().composition; }
     static bool EditKeyDown(EditKey k) { return S().editKeys[int(k)]; }
-    // A game key went down in this frame (a key held down repeats: each repeat counts) / is held.
+    // A game key went down in this frame (held arrows and Page Up / Down repeat, each repeat
+    // counting; the others count once a press) / is held.
     static bool KeyDown(Key k) { return S().keysDown[int(k)]; }
     static bool KeyHeld(Key k) { return S().keysHeld[int(k)]; }
     // Mouse wheel steps in this frame: positive up (away from the player), negative down.
