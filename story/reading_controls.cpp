@@ -1,5 +1,6 @@
 #include "story/reading_controls.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene.h"
@@ -20,6 +21,7 @@ using engine::Key;
 namespace {
 
 constexpr float kSkipMoveSeconds = 0.15f;
+constexpr float kPlateRise = 44;
 
 // Codepoints a player reads in a line: ruby markup out, the "|" breaks not counted.
 size_t ShownCharacters(const std::string& serifu)
@@ -211,8 +213,11 @@ void ReadingControls::ApplyTextSize()
         if (p.panel) p.panel->Transform().sizeDelta.y = alternative ? kPanelHeight : PanelHeightFor(s);
         if (p.plate) {
             engine::RectTransform& t = p.plate->Transform();
+            // Centred on the panel's top edge as at 100 %, but rising at most 44 px over it:
+            // lesson panels end 44 px over the alternative panel, and the rest of a larger plate
+            // goes down into the panel, still clear of the first line's readings.
             t.sizeDelta = {std::round(420 * s), std::round(72 * s)};
-            t.anchoredPosition.y = -std::round(36 * s);
+            t.anchoredPosition.y = -std::min(std::round(36 * s), kPlateRise);
         }
         if (p.name) p.name->fontSize = int(std::lround(40 * s));
         if (p.sub) p.sub->fontSize = int(std::lround(30 * s));

@@ -89,6 +89,12 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
             std::printf("text size %d %%, panel %zu: at most %zu lines (%s)\n", size, p, most, longest.c_str());
             EXPECT_LE(int(most), ReadingControls::kPanelLines);
             if (p == 0) EXPECT_FLOAT_EQ(label->lineSpacing, std::round(64 * scale));
+            // The plate stays under the lesson panels (they end at y 708) and over the first
+            // line's readings.
+            const engine::Rect plate = rc->panels[p].plate->Transform().WorldRect();
+            const engine::Rect text = label->Object().Transform().WorldRect();
+            if (p == 1) EXPECT_GE(plate.y, 708) << size << " %";
+            EXPECT_LE(plate.Bottom(), text.y) << size << " % in panel " << p;
         }
     }
     EXPECT_GT(lines, 100);
