@@ -218,19 +218,13 @@ engine::Task GameManager::TypeSentence(std::string sentence)
         ShowPlates(line.size() > 1 ? line[1] : "", line.size() > 2 ? line[2] : "");
     }
 
+    // "This line is typing" for the characters' mouths; a typing cut short reads as ended
+    // through its handle (LineTyping).
+    lineTyping = true;
+    lineSpeaker = speaker && line.size() > 1 ? line[1] : std::string();
+    ++lineSerial;
+
     // Typed one character a frame; a finished segment ends its line and lights its brackets.
-    // A character cued to talk keeps talking while the line types and stops when it is typed.
-    std::vector<engine::Animator*> talkers;
-    bool talkersKnown = false;
-    auto keepTalking = [&] {
-        if (!talkersKnown) {
-            talkersKnown = true;   // the cue's trigger has been taken by now
-            for (engine::Animator* a : {animHiyori, animHibiki})
-                if (a && a->CurrentState() == "talk") talkers.push_back(a);
-        }
-        for (engine::Animator* a : talkers)
-            if (a->CurrentState() != "talk") a->SetTrigger("talk");
-    };
     std::string shown;
     size_t begin = 0;
     TypingPace pace;   // normal speed: one character a frame
@@ -246,7 +240,6 @@ engine::Task GameManager::TypeSentence(std::string sentence)
                 if (label) label->SetText(shown);
             for (int f = 0; f < frames; ++f) {
                 co_await engine::NextFrame();
-                keepTalking();
             }
         }
         shown += "\n";
@@ -258,12 +251,8 @@ engine::Task GameManager::TypeSentence(std::string sentence)
         begin = bar + 1;
     }
     // A line is never done in the frame its last characters appear.
-    if (pace.Owed()) {
-        co_await engine::NextFrame();
-        keepTalking();
-    }
-    for (engine::Animator* a : talkers)
-        if (a->CurrentState() == "talk") a->SetTrigger("idle");
+    if (pace.Owed()) co_await engine::NextFrame();
+    lineTyping = false;
     OpenTouchGate();
 }
 

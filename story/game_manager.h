@@ -107,6 +107,13 @@ public:
     void TypeLine(engine::Component& on, std::string sentence);
     void StopTyping() { typing.Stop(); }
     bool Typing() const { return typing.Running(); }
+    // True from the moment a line starts typing until its last character is shown (or its
+    // typing is cut short); the characters' talking follows it (story/stage_talk.h).
+    bool LineTyping() const { return lineTyping && typing.Running(); }
+    // The name on the plate of the line typing now ("" for narration).
+    const std::string& LineSpeaker() const { return lineSpeaker; }
+    // Grows by one with every line that starts typing.
+    int LineSerial() const { return lineSerial; }
     // A touch-to-continue wait holds the story (WaitClick, until its overlay has opened).
     bool WaitingForTouch() const { return waitingForTouch; }
     // Touch-to-continue task on the withoutScript overlay.
@@ -152,6 +159,9 @@ private:
     void SetFadeFlag(engine::SceneObject* overlay, bool close);
 
     bool waitingForTouch = false;
+    bool lineTyping = false;
+    std::string lineSpeaker;
+    int lineSerial = 0;
     engine::TaskHandle typing;      // the line being typed (TypeLine)   // a WaitClick holds the story until its end
     std::string scriptName;
     std::string scriptPath;   // "data/story/<name>.txt", for log lines

@@ -17,7 +17,8 @@
 #include "story/game_manager.h"
 #include "story/passage_tint.h"
 #include "story/reading_scene.h"
-#include "story/stage_entrance.h"
+#include "story/stage_presence.h"
+#include "story/stage_talk.h"
 #include "game/palette.h"
 
 using namespace engine;
@@ -44,14 +45,36 @@ Image* AddFill(SceneObject* o, Color color)
     return image;
 }
 
-SceneObject* AddCharacter(SceneObject* parent, const char* name, const char* rig, float x, Animator*& anim)
+// The stand-in a character leaves through: hidden until the character is switched off.
+StageExit* AddStandIn(SceneObject* parent, const std::string& name)
+{
+    SceneObject* o = parent->AddChild(name);
+    o->Transform().Place({0, 0}, {0, kStageY}, {10, 10});
+    auto* exit = o->AddComponent<StageExit>();
+    exit->rig = o->AddComponent<RigRenderer>();
+    exit->group = o->AddComponent<CanvasGroup>();
+    exit->group->blocksRaycasts = false;
+    o->SetActive(false);
+    return exit;
+}
+
+SceneObject* AddCharacter(GameManager* gm, SceneObject* parent, const char* name, const char* rig, const char* plate,
+                          float x, Animator*& anim, StageExit* leaving)
 {
     SceneObject* o = parent->AddChild(name);
     o->Transform().Place({0, 0}, {x, kStageY}, {10, 10});
     anim = o->AddComponent<Animator>();
     anim->controller = LoadAnimatorController(std::string("rigs/") + rig + ".controller");
-    o->AddComponent<RigRenderer>()->rig = rig;
-    o->AddComponent<StageEntrance>()->group = o->AddComponent<CanvasGroup>();
+    auto* renderer = o->AddComponent<RigRenderer>();
+    renderer->rig = rig;
+    auto* talk = o->AddComponent<StageTalk>();
+    talk->story = gm;
+    talk->animator = anim;
+    talk->rig = renderer;
+    talk->speaker = plate;
+    auto* presence = o->AddComponent<StagePresence>();
+    presence->group = o->AddComponent<CanvasGroup>();
+    presence->leaving = leaving;
     return o;
 }
 
@@ -150,6 +173,15 @@ void BuildStoryScene(Scene& scene)
     gm->backgroundFade->group = fadeObj->AddComponent<CanvasGroup>();
     gm->backgroundFade->group->alpha = 0;
     gm->backgroundFade->group->blocksRaycasts = false;
+    // Older pictures still fading when another cue comes, above the one replaced last.
+    for (int i = 1; i <= 2; ++i) {
+        SceneObject* olderObj = root->AddChild("BackgroundFade" + std::to_string(i));
+        olderObj->Transform().Stretch();
+        BackgroundFade::Layer layer{AddFill(olderObj, Color::White()), olderObj->AddComponent<CanvasGroup>()};
+        layer.group->alpha = 0;
+        layer.group->blocksRaycasts = false;
+        gm->backgroundFade->older.push_back(layer);
+    }
 
     SceneObject* points = root->AddChild("StagePoints");
     points->Transform().Stretch();
@@ -159,8 +191,12 @@ void BuildStoryScene(Scene& scene)
         gm->hiyoriPoint.push_back(&p->Transform());
     }
 
-    gm->hibiki_Obj = AddCharacter(root, "Hibiki", "hibiki", kStageX[8], gm->animHibiki);
-    gm->hiyori_Obj = AddCharacter(root, "Hiyori", "hiyori", kStageX[6], gm->animHiyori);
+    // Behind both characters: one leaving stays behind whoever is still on stage.
+    StageExit* hibikiLeaving = AddStandIn(root, "HibikiLeaving");
+    StageExit* hiyoriLeaving = AddStandIn(root, "HiyoriLeaving");
+    // The plate names are the scripts' (field 1): a line under that name moves that mouth.
+    gm->hibiki_Obj = AddCharacter(gm, root, "Hibiki", "hibiki", "히비키", kStageX[8], gm->animHibiki, hibikiLeaving);
+    gm->hiyori_Obj = AddCharacter(gm, root, "Hiyori", "hiyori", "히요리", kStageX[6], gm->animHiyori, hiyoriLeaving);
 
     SceneObject* fifthTitle = root->AddChild("FifthAlphabetTitle");
     fifthTitle->Transform().Place({0.5f, 0}, {0, 36}, {1200, 80});

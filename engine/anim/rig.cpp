@@ -99,6 +99,61 @@ namespace {
 float RoundTo(float v, float step) { return step > 0 ? std::round(v / step) * step : v; }
 } // namespace
 
+int RigBlink::PictureAt(double seconds) const
+{
+    if (part < 0 || frames.empty() || gaps.empty()) return -1;
+    double cycle = 0;
+    for (float g : gaps) cycle += std::max(g, 0.0f) + frameSeconds * double(frames.size());
+    if (cycle <= 0) return -1;
+    double t = std::fmod(seconds + phase, cycle);
+    if (t < 0) t += cycle;
+    for (float g : gaps) {
+        t -= std::max(g, 0.0f);
+        if (t < 0) return -1;
+        const double closing = frameSeconds * double(frames.size());
+        if (t < closing) return frames[std::min(frames.size() - 1, size_t(t / frameSeconds))];
+        t -= closing;
+    }
+    return -1;
+}
+
+double RigBlink::NextChange(double seconds) const
+{
+    if (part < 0 || frames.empty() || gaps.empty() || frameSeconds <= 0) return 1e30;
+    double cycle = 0;
+    for (float g : gaps) cycle += std::max(g, 0.0f) + frameSeconds * double(frames.size());
+    double t = std::fmod(seconds + phase, cycle);
+    if (t < 0) t += cycle;
+    // The picture changes where a blink starts, at each of its frames and where it ends.
+    double at = 0;
+    for (float g : gaps) {
+        at += std::max(g, 0.0f);
+        for (size_t k = 0; k <= frames.size(); ++k) {
+            const double edge = at + frameSeconds * double(k);
+            if (edge > t + 1e-9) return seconds + (edge - t);
+        }
+        at += frameSeconds * double(frames.size());
+    }
+    return seconds + (cycle - t) + std::max(gaps.front(), 0.0f);
+}
+
+void ApplyOverlays(const Rig& rig, const RigClip* clip, double now, float talkSeconds, std::vector<PartPose>& pose)
+{
+    if (pose.size() != rig.parts.size()) return;
+    const RigBlink& b = rig.blink;
+    if (b.part >= 0 && size_t(b.part) < pose.size() && pose[size_t(b.part)].picture == b.open) {
+        const int pic = b.PictureAt(now);
+        if (pic >= 0) pose[size_t(b.part)].picture = pic;
+    }
+    if (talkSeconds < 0 || (clip && clip->name == "talk")) return;
+    const RigClip* talk = rig.FindClip("talk");
+    const int mouth = rig.FindPart("mouth");
+    if (!talk || mouth < 0) return;
+    for (const ClipTrack& track : talk->tracks)
+        if (track.part == mouth && track.channel == Channel::Picture)
+            pose[size_t(mouth)].picture = int(std::lround(SampleTrack(track, talkSeconds, talk->length, talk->loop)));
+}
+
 void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
                   const PoseSteps& steps)
 {
@@ -109,6 +164,16 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
         int picture = 0;
     };
     std::vector<Local> local(rig.parts.size());
+    // A trailing part turns back by what its parent's chain has turned in the last `lag`
+    // seconds, so it points where the parent pointed then and catches up as the turn settles.
+    auto chainRotation = [&](int part, float t) {
+        float sum = 0;
+        for (int p = part; p >= 0; p = rig.parts[size_t(p)].parent)
+            for (const auto& track : clip->tracks)
+                if (track.part == p && track.channel == Channel::Rotation)
+                    sum += SampleTrack(track, t, clip->length, clip->loop);
+        return sum;
+    };
     if (clip) {
         for (const auto& track : clip->tracks) {
             if (track.part < 0 || size_t(track.part) >= local.size()) continue;
@@ -122,6 +187,11 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
             case Channel::ScaleY: l.scale.y = v; break;
             case Channel::Picture: l.picture = int(std::lround(v)); break;
             }
+        }
+        for (size_t i = 0; i < rig.parts.size(); ++i) {
+            const RigPart& part = rig.parts[i];
+            if (part.lag <= 0 || part.parent < 0) continue;
+            local[i].rotation += chainRotation(part.parent, seconds - part.lag) - chainRotation(part.parent, seconds);
         }
     }
     out.resize(rig.parts.size());
@@ -216,6 +286,55 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
         } else if (kind == "clip") {
             if (words.size() != 2) { report("clip needs one name"); continue; }
             if (clips) clips->push_back({std::string(words[1]), at.number});
+        } else if (kind == "blink") {
+            // blink PART open=KEY frames=KEY,KEY,.. every=S,S,.. [frame=S] [phase=S]
+            if (words.size() < 2) { report("blink needs a part"); continue; }
+            RigBlink blink;
+            blink.part = rig->FindPart(words[1]);
+            if (blink.part < 0) { report("blink: unknown part " + Quoted(words[1])); continue; }
+            const RigPart& part = rig->parts[size_t(blink.part)];
+            bool ok = true;
+            auto picture = [&](std::string_view key) {
+                int i = part.FindPicture(key);
+                if (i < 0) { report("blink: " + Quoted(part.name) + " has no picture " + Quoted(key)); ok = false; }
+                return i;
+            };
+            for (size_t w = 2; w < words.size() && ok; ++w) {
+                std::string_view word = words[w];
+                size_t eq = word.find('=');
+                if (eq == std::string_view::npos) { report("expected key=value, got " + Quoted(word)); ok = false; break; }
+                std::string_view key = word.substr(0, eq), value = word.substr(eq + 1);
+                std::vector<std::string_view> items;
+                for (size_t start = 0; start <= value.size();) {
+                    size_t comma = std::min(value.find(',', start), value.size());
+                    items.push_back(value.substr(start, comma - start));
+                    start = comma + 1;
+                }
+                if (key == "open") {
+                    blink.open = picture(value);
+                } else if (key == "frames") {
+                    for (std::string_view item : items) blink.frames.push_back(picture(item));
+                } else if (key == "every") {
+                    for (std::string_view item : items) {
+                        float g;
+                        if (!ParseFloat(item, g) || g <= 0) { report("blink: every needs seconds, got " + Quoted(value)); ok = false; break; }
+                        blink.gaps.push_back(g);
+                    }
+                } else if (key == "frame" || key == "phase") {
+                    float v;
+                    if (!ParseFloat(value, v) || v < 0) { report("blink: " + std::string(key) + " needs seconds, got " + Quoted(value)); ok = false; break; }
+                    (key == "frame" ? blink.frameSeconds : blink.phase) = v;
+                } else {
+                    report("blink: unknown key " + Quoted(key));
+                    ok = false;
+                }
+            }
+            if (!ok) continue;
+            if (blink.frames.empty() || blink.gaps.empty() || blink.frameSeconds <= 0) {
+                report("blink needs frames= and every=");
+                continue;
+            }
+            rig->blink = std::move(blink);
         } else if (kind == "part") {
             if (words.size() < 2) { report("part needs a name"); continue; }
             RigPart part;
@@ -240,6 +359,11 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
                     float z;
                     if (!ParseFloat(value, z)) { report("z needs a number, got " + Quoted(value)); ok = false; }
                     part.z = int(z);
+                } else if (key == "lag") {
+                    if (!ParseFloat(value, part.lag) || part.lag < 0 || part.lag > 1) {
+                        report("lag needs seconds from 0 to 1, got " + Quoted(value));
+                        ok = false;
+                    }
                 } else if (key == "picture") {
                     havePicture = true;
                     // Either one file, or key:file pairs separated by commas (a swap group).

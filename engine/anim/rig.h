@@ -42,6 +42,9 @@ struct RigPart {
     Vec2 pivot;         // in the picture's own (viewBox) coordinates
     Vec2 rest;          // pivot position relative to the parent's pivot (in the parent's frame)
     int z = 0;          // draw order: lower first
+    // Follow-through: > 0 makes the part trail its parent's turns by this many seconds of clip
+    // time (hair, a ribbon), on top of its own tracks.
+    float lag = 0;
     std::vector<RigPicture> pictures;   // the first one is shown unless a clip swaps it
 
     int FindPicture(std::string_view key) const;
@@ -69,11 +72,30 @@ struct RigClip {
     std::vector<ClipTrack> tracks;
 };
 
+// A blink on the game clock, whatever clip plays: while a clip shows `part` with its `open`
+// picture, the pictures of `frames` follow one another every `frameSeconds`, after each gap
+// of `gaps` in turn (seconds, repeating). Two characters with different gaps never blink in
+// step, and a clip that shows other eyes (happy, closed, wide) is never interrupted.
+struct RigBlink {
+    int part = -1;
+    int open = 0;
+    std::vector<int> frames;
+    float frameSeconds = 0.05f;
+    std::vector<float> gaps;
+    float phase = 0;   // seconds into the schedule at game time 0
+
+    // The picture the blink shows at a game time, or -1 between blinks.
+    int PictureAt(double seconds) const;
+    // The next game time after `seconds` at which PictureAt changes.
+    double NextChange(double seconds) const;
+};
+
 struct Rig {
     std::string name;
     std::vector<RigPart> parts;     // parents before children
     std::vector<int> drawOrder;     // part indexes sorted by z (stable)
     std::vector<RigClip> clips;
+    RigBlink blink;                 // part -1: the clips blink on their own
 
     int FindPart(std::string_view partName) const;
     const RigClip* FindClip(std::string_view clipName) const;
@@ -98,6 +120,11 @@ struct PoseSteps {
 // their first and last keys.
 void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
                   const PoseSteps& steps = {});
+
+// Blinks and speech over whatever clip plays: the blink's picture (at game time `now`) where
+// the pose shows the open eyes; while `talkSeconds` >= 0, the mouth pictures of the rig's
+// "talk" clip at that time (since the line began typing) replace the clip's own mouth.
+void ApplyOverlays(const Rig& rig, const RigClip* clip, double now, float talkSeconds, std::vector<PartPose>& pose);
 
 // Value of one track at a clip time (exposed for tests and tools).
 float SampleTrack(const ClipTrack& track, float seconds, float length, bool loop);

@@ -76,12 +76,33 @@ void RigRenderer::Evaluate(bool stepped) const
 {
     float t = 0;
     const RigClip* c = CurrentClip(t);
-    if (const Rig* r = Loaded()) EvaluatePose(*r, c, t, pose, stepped ? kDrawSteps : PoseSteps{});
-    else pose.clear();
+    const Rig* r = Loaded();
+    if (!r) {
+        pose.clear();
+        return;
+    }
+    EvaluatePose(*r, c, t, pose, stepped ? kDrawSteps : PoseSteps{});
+    // A held still (a gallery face, a stand-in) shows exactly its clip.
+    if (!clip.empty() && holdAt >= 0) return;
+    const float talkSeconds = talking && talkStart >= 0 ? float(Time::Now() - talkStart) : -1.0f;
+    ApplyOverlays(*r, c, Time::Now(), talkSeconds, pose);
+}
+
+std::string RigRenderer::PartPicture(std::string_view partName) const
+{
+    const Rig* r = Loaded();
+    const int i = r ? r->FindPart(partName) : -1;
+    if (i < 0) return {};
+    Evaluate(false);
+    const RigPart& part = r->parts[size_t(i)];
+    const int pic = pose[size_t(i)].picture;
+    return size_t(pic) < part.pictures.size() ? part.pictures[size_t(pic)].key : std::string();
 }
 
 void RigRenderer::Update()
 {
+    if (!talking) talkStart = -1;
+    else if (talkStart < 0) talkStart = Time::Now();
     // A standing character still breathes and blinks: keep frames coming while it is shown.
     GetScene().KeepAwake();
 }

@@ -23,6 +23,9 @@ public:
     std::string clip;
     // With `clip`: a time in that clip to hold instead of playing it (a still of one face).
     float holdAt = -1;
+    // While set, the mouth speaks (the rig's talk clip's mouth shapes from the moment it was
+    // set) over whatever the body plays; the story sets it while this character's line types.
+    bool talking = false;
 
     RigRenderer() { raycastTarget = false; }
 
@@ -39,6 +42,8 @@ public:
     Rect Bounds() const;
     // Where a part's pivot is on the canvas now (tests: feet on the baseline, joints in place).
     std::optional<Vec2> PartPivot(std::string_view part) const;
+    // The picture key a part shows now, blink and speech included ("" when there is none).
+    std::string PartPicture(std::string_view part) const;
 
 private:
     const RigClip* CurrentClip(float& seconds) const;
@@ -46,6 +51,7 @@ private:
     // stepped: the pose as drawn (see kDrawSteps); otherwise exact (bounds, pivots).
     void Evaluate(bool stepped) const;
 
+    double talkStart = -1;   // game time `talking` was last set; -1 while not talking
     mutable std::shared_ptr<const Rig> loaded;
     mutable std::string loadedName;
     mutable std::vector<PartPose> pose;

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -18,8 +19,8 @@ namespace {
 
 const char* const kCharacters[] = {"hiyori", "hibiki"};
 // The animation trigger list story scripts use (ART.md); isMainTitle is the one flag.
-const char* const kTriggers[] = {"isStart", "idle", "talk", "wave", "nod", "surprise", "happy", "think", "sad", "walk"};
-const char* const kClips[] = {"idle", "walk", "talk", "wave", "nod", "surprise", "happy", "sad", "think", "title", "start"};
+const char* const kTriggers[] = {"isStart", "idle", "talk", "wave", "nod", "surprise", "happy", "think", "sad", "walk", "comfort", "laugh", "pout"};
+const char* const kClips[] = {"idle", "walk", "talk", "wave", "nod", "surprise", "happy", "sad", "think", "title", "start", "comfort", "laugh", "pout"};
 
 class CharacterRig : public ::testing::TestWithParam<const char*> {
 protected:
@@ -164,3 +165,27 @@ TEST_P(CharacterRig, ClipsMoveSmoothlyFrameToFrame)
 INSTANTIATE_TEST_SUITE_P(Characters, CharacterRig, ::testing::ValuesIn(kCharacters));
 
 } // namespace
+
+// Over ten minutes of game time neither character goes long without a blink, and the two never
+// blink in step: their eyes are never closed in the same frame.
+TEST(CharacterRigs, BlinkOnTheirOwnClocksNeverInStep)
+{
+    ClearRigCache();
+    auto hiyori = LoadRig("hiyori");
+    auto hibiki = LoadRig("hibiki");
+    ASSERT_TRUE(hiyori && hibiki);
+    for (const Rig* r : {hiyori.get(), hibiki.get()}) ASSERT_GE(r->blink.part, 0) << r->name << " has no blink";
+    const int closedHiyori = hiyori->parts[size_t(hiyori->blink.part)].FindPicture("closed");
+    const int closedHibiki = hibiki->parts[size_t(hibiki->blink.part)].FindPicture("closed");
+    double lastHiyori = 0, lastHibiki = 0, longest = 0;
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        const double t = frame / 60.0;
+        const bool a = hiyori->blink.PictureAt(t) == closedHiyori;
+        const bool b = hibiki->blink.PictureAt(t) == closedHibiki;
+        ASSERT_FALSE(a && b) << "both blink at " << t << " s";
+        if (a) lastHiyori = t;
+        if (b) lastHibiki = t;
+        longest = std::max({longest, t - lastHiyori, t - lastHibiki});
+    }
+    EXPECT_LT(longest, 6.0) << "seconds without a blink";
+}

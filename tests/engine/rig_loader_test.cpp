@@ -96,7 +96,17 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadRigLines, ::testing::Values(
     // A missing picture keeps the part (drawn as nothing) so clips that move it still load.
     BadRigCase{"part arm parent=body picture=missing.svg",
                "data/rigs/t.rig:3: picture \"missing.svg\" of part \"arm\" cannot be read", 3},
-    BadRigCase{"bone arm", "data/rigs/t.rig:3: unknown line \"bone\"", 2}));
+    BadRigCase{"bone arm", "data/rigs/t.rig:3: unknown line \"bone\"", 2},
+    BadRigCase{"part hair parent=body picture=a.svg lag=2",
+               "data/rigs/t.rig:3: lag needs seconds from 0 to 1, got \"2\"", 2},
+    BadRigCase{"blink eyes open=open frames=closed every=3",
+               "data/rigs/t.rig:3: blink: unknown part \"eyes\"", 2},
+    BadRigCase{"blink body open=shut frames=closed every=3",
+               "data/rigs/t.rig:3: blink: \"body\" has no picture \"shut\"", 2},
+    BadRigCase{"blink body every=3,x",
+               "data/rigs/t.rig:3: blink: every needs seconds, got \"3,x\"", 2},
+    BadRigCase{"blink body frame=0.05",
+               "data/rigs/t.rig:3: blink needs frames= and every=", 2}));
 
 TEST(ParseRig, NoPartsIsNull)
 {

@@ -264,3 +264,92 @@ TEST(SteppedPose, OffsetAndScaleRoundToTheirSteps)
 }
 
 } // namespace
+
+// A trailing part points where its parent pointed `lag` seconds earlier and catches up once
+// the parent holds still; without a lag it turns with the parent at once.
+TEST(EvaluatePose, ATrailingPartFollowsItsParentsTurnLate)
+{
+    Rig rig = Arm();
+    rig.parts[1].lag = 0.25f;
+    RigClip clip = Turn(40, 0);   // the upper arm turns 0 -> 40 degrees over 1 s, then holds
+    clip.length = 2;
+    std::vector<PartPose> pose;
+    auto turn = [&](float t) {
+        EvaluatePose(rig, &clip, t, pose);
+        const Affine& w = pose[1].world;
+        return std::atan2(w.b, w.a) * 180.0f / 3.14159265f;
+    };
+    EXPECT_NEAR(turn(0.5f), 40 * 0.25f, 1e-3f) << "still where the arm was at 0.25 s";
+    EXPECT_NEAR(turn(1.0f), 40 * 0.75f, 1e-3f);
+    EXPECT_NEAR(turn(1.25f), 40, 1e-3f) << "caught up a lag after the arm stopped";
+    EXPECT_NEAR(turn(2.0f), 40, 1e-3f);
+    ExpectNear(pose[1].world.Apply({0, 0}), pose[0].world.Apply({0, 80}), "still hangs from the elbow");
+    rig.parts[1].lag = 0;
+    EXPECT_NEAR(turn(0.5f), 20, 1e-3f);
+}
+
+// Half-closed, closed, half-closed after each gap in turn, then again from the first gap.
+TEST(RigBlink, FollowsItsGapsOnTheGameClock)
+{
+    RigBlink b;
+    b.part = 0;
+    b.open = 0;
+    b.frames = {1, 2, 1};
+    b.frameSeconds = 0.1f;
+    b.gaps = {2, 1};   // a cycle of 3.6 s
+    struct Case {
+        double at;
+        int picture;
+    };
+    for (Case c : {Case{0.0, -1}, Case{1.99, -1}, Case{2.05, 1}, Case{2.15, 2}, Case{2.25, 1}, Case{2.31, -1},
+                   Case{3.35, 1}, Case{3.45, 2}, Case{3.61, -1}, Case{5.65, 1}, Case{-1.0, -1}})
+        EXPECT_EQ(b.PictureAt(c.at), c.picture) << c.at << " s";
+    EXPECT_NEAR(b.NextChange(0.5), 2.0, 1e-6);
+    EXPECT_NEAR(b.NextChange(2.05), 2.1, 1e-6);
+    EXPECT_NEAR(b.NextChange(2.31), 3.3, 1e-6);
+    EXPECT_NEAR(b.NextChange(3.55), 3.6, 1e-6);
+    EXPECT_NEAR(b.NextChange(3.65), 5.6, 1e-6) << "over the cycle's end into the first gap";
+    b.phase = 1.5f;
+    EXPECT_EQ(b.PictureAt(0.55), 1) << "the phase shifts the whole schedule";
+}
+
+// The blink shows only over open eyes (a smile or wide eyes are never blinked over); the
+// speech overlay replaces the mouth with the talk clip's shapes and leaves the talk clip alone.
+TEST(ApplyOverlays, BlinksOverOpenEyesAndSpeaksOverTheClip)
+{
+    Rig rig;
+    RigPart eyes;
+    eyes.name = "eyes";
+    eyes.pictures = {{"open", "o.svg", {0, 0, 4, 4}}, {"closed", "c.svg", {0, 0, 4, 4}}, {"happy", "h.svg", {0, 0, 4, 4}}};
+    RigPart mouth;
+    mouth.name = "mouth";
+    mouth.pictures = {{"closed", "m.svg", {0, 0, 4, 4}}, {"open", "mo.svg", {0, 0, 4, 4}}};
+    rig.parts = {eyes, mouth};
+    rig.blink.part = 0;
+    rig.blink.frames = {1};
+    rig.blink.gaps = {1};
+    rig.blink.frameSeconds = 0.2f;
+    RigClip talk;
+    talk.name = "talk";
+    talk.length = 0.4f;
+    ClipTrack speech = Track(Ease::Step, {{0, 1}, {0.2f, 0}});
+    speech.part = 1;
+    speech.channel = Channel::Picture;
+    talk.tracks = {speech};
+    rig.clips = {talk};
+    RigClip smile;
+    smile.name = "smile";
+
+    std::vector<PartPose> pose(2);
+    ApplyOverlays(rig, &smile, 1.1, -1, pose);
+    EXPECT_EQ(pose[0].picture, 1) << "blinks";
+    EXPECT_EQ(pose[1].picture, 0) << "not talking: the clip's mouth";
+    pose[0].picture = 2;
+    ApplyOverlays(rig, &smile, 1.1, 0.1f, pose);
+    EXPECT_EQ(pose[0].picture, 2) << "happy eyes stay happy";
+    EXPECT_EQ(pose[1].picture, 1) << "talking: the talk clip's mouth";
+    pose = std::vector<PartPose>(2);
+    ApplyOverlays(rig, &talk, 0.5, 0.3f, pose);
+    EXPECT_EQ(pose[0].picture, 0) << "between blinks";
+    EXPECT_EQ(pose[1].picture, 0) << "the talk clip speaks for itself";
+}

@@ -4,14 +4,50 @@
 
 #include <cstdlib>
 
+#include <map>
+#include <set>
+
 #include "engine/anim/animator.h"
+#include "engine/anim/rig_renderer.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "story/background_fade.h"
+#include "story/stage_presence.h"
 
 namespace {
 
 const std::string kHeader = "code,name,sub,text,hp,ha,bp,ba,bgmOff,bgm,seOff,se,bg\n";
+
+// How much of each picture the player sees: the fading copies from the top down over the
+// background, each covering what is under it by its opacity.
+std::map<std::string, float> Visible(const BackgroundFade& fade)
+{
+    std::vector<BackgroundFade::Layer> top{fade.older.rbegin(), fade.older.rend()};
+    top.push_back({fade.previous, fade.group});
+    std::map<std::string, float> seen;
+    float left = 1;
+    for (const BackgroundFade::Layer& l : top) {
+        if (l.picture->picture.empty()) continue;
+        seen[l.picture->picture] += left * l.group->alpha;
+        left *= 1 - l.group->alpha;
+    }
+    seen[fade.background->picture] += left;
+    return seen;
+}
+
+void ExpectSameMix(const std::map<std::string, float>& a, const std::map<std::string, float>& b, float slack,
+                   const char* when)
+{
+    for (const auto& [picture, share] : a) {
+        auto it = b.find(picture);
+        EXPECT_NEAR(share, it == b.end() ? 0.0f : it->second, slack) << when << ": " << picture;
+    }
+    for (const auto& [picture, share] : b) {
+        if (!a.count(picture)) {
+            EXPECT_NEAR(share, 0.0f, slack) << when << ": " << picture << " appears";
+        }
+    }
+}
 
 } // namespace
 
@@ -59,7 +95,7 @@ TEST_F(StoryTest, ACharacterShownAgainFadesIn)
     ASSERT_NE(group, nullptr);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f) << "on stage from the start without a fade";
     gm->hiyori_Obj->SetActive(false);
-    game.RunFrames(2);
+    game.RunSeconds(0.6);   // gone: her leave is over
     gm->hiyori_Obj->SetActive(true);
     game.RunFrames(1);
     EXPECT_LT(group->alpha, 0.5f);
@@ -87,4 +123,164 @@ TEST_F(StoryTest, TalkLastsAsLongAsTheLineTypes)
         EXPECT_TRUE(gm->isCanTouch);
         EXPECT_NE(gm->animHiyori->CurrentState(), "talk") << c.characters << " characters: the line is typed";
     }
+}
+
+// Cues that come while a fade runs: the frame of the cue shows what the frame before it did,
+// (give or take the frame the touch takes) every cue's picture ends up shown, and the fading stops in the end. Rows: how many cues
+// follow the first one and how long after each other.
+TEST_F(StoryTest, ABackgroundCueDuringACrossFadeNeitherJumpsNorGetsLost)
+{
+    struct Case {
+        std::vector<int> pictures;   // one line a cue
+        double gap;                  // seconds between two cues
+        float slack;                 // the two frames of a touch fade a little; more below
+    };
+    int row = 0;
+    for (const Case& c : {Case{{2, 3}, 0.3, 0.07f},
+                          // faster than the layers: the least visible picture is the one that goes
+                          Case{{2, 3, 4, 5, 6}, 0.05, 0.12f},
+                          Case{{2, 0}, 0.2, 0.07f}}) {
+        std::string text = kHeader;
+        for (int p : c.pictures) text += Line("", "a", ",,,,,,,," + std::to_string(p)) + "\n";
+        const std::string name = "cues" + std::to_string(row++);   // loaded scripts are kept by name
+        Script(name, text);
+        Boot();
+        BackgroundFade* fade = gm->backgroundFade;
+        Play(name);
+        for (size_t i = 1; i < c.pictures.size(); ++i) {
+            game.RunSeconds(c.gap);
+            ASSERT_TRUE(fade->Fading());
+            const auto before = Visible(*fade);
+            Touch();
+            EXPECT_EQ(gm->background->picture, gm->backgroundSprite[size_t(c.pictures[i])]) << "cue " << i << " taken";
+            ExpectSameMix(before, Visible(*fade), c.slack, "the cue's frame");
+        }
+        game.RunSeconds(fade->seconds + 0.1);
+        EXPECT_FALSE(fade->Fading());
+        EXPECT_NEAR(Visible(*fade)[gm->backgroundSprite[size_t(c.pictures.back())]], 1.0f, 1e-4f);
+    }
+}
+
+TEST_F(StoryTest, ACharacterSwitchedOffLeavesWithASlideAndAFade)
+{
+    Boot();
+    engine::SceneObject* hiyori = gm->hiyori_Obj;
+    const engine::Vec2 at = hiyori->Transform().WorldPosition();   // point 6, right of centre
+    auto* standIn = game.Find("GameManager/HiyoriLeaving");
+    ASSERT_NE(standIn, nullptr);
+    auto* exit = standIn->GetComponent<StageExit>();
+    EXPECT_FALSE(standIn->ActiveSelf()) << "nobody is leaving at the start";
+
+    game.RunSeconds(0.5);
+    const std::string clip = hiyori->GetComponent<engine::RigRenderer>()->ClipName();
+    hiyori->SetActive(false);
+    EXPECT_FALSE(hiyori->ActiveSelf()) << "the character itself is off at once";
+    ASSERT_TRUE(standIn->ActiveSelf());
+    EXPECT_EQ(exit->rig->rig, "hiyori");
+    EXPECT_EQ(exit->rig->ClipName(), clip) << "leaves in the pose it had";
+    EXPECT_EQ(standIn->Transform().WorldPosition().x, at.x);
+    EXPECT_FLOAT_EQ(exit->group->alpha, 1.0f);
+
+    game.RunSeconds(exit->seconds / 2);
+    const float x = standIn->Transform().WorldPosition().x;
+    EXPECT_GT(x, at.x + 5) << "right of centre: slides toward the right edge";
+    EXPECT_LT(x, at.x + exit->slide);
+    EXPECT_NEAR(exit->group->alpha, 0.5f, 0.08f);
+    if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/leave_half.png");
+
+    game.RunSeconds(exit->seconds / 2 + 0.05);
+    EXPECT_FALSE(standIn->ActiveSelf()) << "gone once out";
+}
+
+// Shown again while its stand-in leaves from the same spot: one character, fading in from the
+// stand-in's opacity; from another spot the stand-in goes on leaving.
+TEST_F(StoryTest, ACharacterBackWhileLeavingTakesOverFromItsStandIn)
+{
+    Boot();
+    engine::SceneObject* hiyori = gm->hiyori_Obj;
+    auto* group = hiyori->GetComponent<engine::CanvasGroup>();
+    auto* exit = game.Find("GameManager/HiyoriLeaving")->GetComponent<StageExit>();
+
+    hiyori->SetActive(false);
+    game.RunSeconds(exit->seconds / 3);
+    const float standInAlpha = exit->group->alpha;
+    ASSERT_GT(standInAlpha, 0.4f);
+    hiyori->SetActive(true);
+    EXPECT_FALSE(exit->Leaving()) << "no second copy beside her";
+    EXPECT_NEAR(group->alpha, standInAlpha, 0.02f) << "no dip to nothing";
+    game.RunSeconds(0.4);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+
+    // Hidden half-way into that fade-in: the leave starts from what was shown.
+    hiyori->SetActive(false);
+    game.RunFrames(1);
+    hiyori->SetActive(true);
+    game.RunFrames(3);
+    const float entering = group->alpha;
+    hiyori->SetActive(false);
+    EXPECT_NEAR(exit->group->alpha, entering, 0.02f);
+
+    // Back at another point: she fades in there while the stand-in finishes leaving.
+    hiyori->Transform().SetWorldPosition({480, 1040});
+    hiyori->SetActive(true);
+    EXPECT_TRUE(exit->Leaving());
+    game.RunSeconds(exit->seconds + 0.1);
+    EXPECT_FALSE(exit->Leaving());
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
+
+// Any line under a character's name moves that character's mouth while it types, cued or not,
+// and the mouth stops the frame the typing ends; the other character and narration stay quiet.
+TEST_F(StoryTest, AMouthMovesWhileALineOfThatSpeakerTypes)
+{
+    struct Case {
+        const char* line;   // code,name,sub,text,...
+        bool hiyori, hibiki;
+    };
+    const Case cases[] = {
+        {"talk,히요리,ひより,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,,,,,,,,,", true, false},
+        {"talk,히비키,ひびき,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,,,,,,,,,", false, true},
+        {",,,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,,,,,,,,,", false, false},
+        {"talk,어머니,おかあさん,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,,,,,,,,,", false, false},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        const std::string name = "speaker" + std::to_string(row++);
+        Script(name, kHeader + c.line + "\n");
+        Boot();
+        auto* hiyori = gm->hiyori_Obj->GetComponent<engine::RigRenderer>();
+        auto* hibiki = gm->hibiki_Obj->GetComponent<engine::RigRenderer>();
+        Play(name);
+        std::set<std::string> mouthHiyori, mouthHibiki;
+        for (int f = 0; f < 26; ++f) {
+            game.RunFrames(1);
+            ASSERT_TRUE(gm->LineTyping());
+            mouthHiyori.insert(hiyori->PartPicture("mouth"));
+            mouthHibiki.insert(hibiki->PartPicture("mouth"));
+        }
+        EXPECT_EQ(hiyori->talking, c.hiyori) << c.line;
+        EXPECT_EQ(hibiki->talking, c.hibiki) << c.line;
+        EXPECT_EQ(mouthHiyori.size() > 1, c.hiyori) << c.line << ": Hiyori's mouth shapes";
+        EXPECT_EQ(mouthHibiki.size() > 1, c.hibiki) << c.line << ": Hibiki's mouth shapes";
+        ASSERT_TRUE(game.RunUntil([&] { return !gm->LineTyping(); }, 2));
+        game.RunFrames(1);
+        EXPECT_FALSE(hiyori->talking || hibiki->talking) << c.line << ": typed, so quiet";
+    }
+}
+
+// The typing cut short by the next line (a touch while the gate is open, a skip) hands the
+// talking straight to the next line's speaker.
+TEST_F(StoryTest, ALineCutShortHandsTheTalkingToTheNext)
+{
+    Script("t", kHeader + "talk,히요리,ひより," + std::string(90, 'a') + ",4,,,,,,,,\n" +
+                    "talk,히비키,ひびき,aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa,,,,,,,,,\n");
+    Boot();
+    Play("t");
+    ASSERT_TRUE(game.RunUntil([&] { return gm->isCanTouch; }, 2)) << "the move opens the gate while typing";
+    ASSERT_TRUE(gm->LineTyping());
+    Touch();
+    game.RunFrames(1);
+    EXPECT_TRUE(gm->LineTyping());
+    EXPECT_FALSE(gm->hiyori_Obj->GetComponent<engine::RigRenderer>()->talking);
+    EXPECT_TRUE(gm->hibiki_Obj->GetComponent<engine::RigRenderer>()->talking);
 }

@@ -1,0 +1,98 @@
+#include "story/stage_presence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/rig_renderer.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
+
+void StageExit::Leave(const engine::RigRenderer& who, engine::Vec2 at, float alpha)
+{
+    if (!rig || !group) return;
+    rig->rig = who.rig;
+    rig->scale = who.scale;
+    rig->flipX = who.flipX;
+    rig->clip = who.ClipName();
+    clipTime = who.ClipTime();
+    from = at;
+    startAlpha = alpha;
+    startTime = engine::Time::Now();
+    Object().SetActive(true);
+    Apply();
+}
+
+bool StageExit::Leaving() const { return Object().ActiveSelf(); }
+
+float StageExit::Progress() const
+{
+    if (!Leaving() || seconds <= 0) return 1;
+    return std::clamp(float(engine::Time::Now() - startTime) / seconds, 0.0f, 1.0f);
+}
+
+float StageExit::Stop()
+{
+    const float alpha = Leaving() && group ? group->alpha : 0;
+    Object().SetActive(false);
+    return alpha;
+}
+
+void StageExit::Apply()
+{
+    const float p = Progress();
+    // Sets off slowly and is gone by the time it would be moving fast.
+    const float out = 1 - std::cos(p * 1.5707963f);
+    const float side = from.x < 960 ? -1.0f : 1.0f;
+    Object().Transform().SetWorldPosition({from.x + side * slide * out, from.y});
+    group->alpha = startAlpha * (1 - p);
+    rig->holdAt = clipTime + float(engine::Time::Now() - startTime);
+}
+
+void StageExit::Update()
+{
+    if (!rig || !group) return;
+    Apply();
+    if (Progress() >= 1) Object().SetActive(false);
+    GetScene().KeepAwake();
+}
+
+void StagePresence::OnEnable()
+{
+    if (!group) return;
+    if (!built) {
+        built = true;
+        group->alpha = 1;
+        return;
+    }
+    float from = 0;
+    // Back where its stand-in is still leaving: take over from it instead of showing two.
+    if (leaving && leaving->Leaving()) {
+        const engine::Vec2 d = leaving->From() - Object().Transform().WorldPosition();
+        if (std::fabs(d.x) < 1 && std::fabs(d.y) < 1) from = leaving->Stop();
+    }
+    group->alpha = from;
+    entering = true;
+}
+
+void StagePresence::Update()
+{
+    if (!entering || !group) return;
+    group->alpha = enterSeconds > 0 ? std::min(1.0f, group->alpha + engine::Time::Delta() / enterSeconds) : 1.0f;
+    entering = group->alpha < 1;
+    GetScene().KeepAwake();
+}
+
+void StagePresence::OnDisable()
+{
+    // Only the character's own switch-off is a leave; a scene closing or a parent hidden is not.
+    if (!leaving || Object().ActiveSelf() || Object().Destroyed()) return;
+    const engine::SceneObject* parent = Object().Parent();
+    if (!parent || !parent->ActiveInHierarchy()) return;
+    const auto* rig = Object().GetComponent<engine::RigRenderer>();
+    if (!rig) return;
+    const float alpha = group ? group->alpha * 1.0f : 1.0f;
+    if (alpha <= 0) return;
+    leaving->Leave(*rig, Object().Transform().WorldPosition(), alpha);
+}
