@@ -177,26 +177,26 @@ float ReadingControls::PanelHeightFor(float scale)
 
 int ReadingControls::AltPanelSizeFor(const std::string& serifu)
 {
-    if (panels.size() < 2 || !panels[1].text || settings.textSize <= 100) return 100;
+    if (panels.size() < 2 || !panels[1].text) return 100;
     engine::Label* label = panels[1].text;
     std::string text = SplitStoryRuby(serifu).text;
     for (char& c : text)
         if (c == '|') c = '\n';
-    const float room = kAltTextRoom;
-    int chosen = 100;
-    // Measured on the label itself (the typing that follows writes it again), largest first.
-    for (auto it = StorySettings::kTextSizes.rbegin(); it != StorySettings::kTextSizes.rend(); ++it) {
-        if (*it > settings.textSize) continue;
-        const float s = float(*it) / 100.0f;
+    // The chosen size and the ones under it, largest first, down to a last step below 100 %
+    // for the few lines that would run into the panel's border even at 100 %.
+    std::vector<int> sizes;
+    for (auto it = StorySettings::kTextSizes.rbegin(); it != StorySettings::kTextSizes.rend(); ++it)
+        if (*it <= settings.textSize) sizes.push_back(*it);
+    sizes.push_back(kAltSmallestSize);
+    // Measured on the label itself (the typing that follows writes it again).
+    for (int size : sizes) {
+        const float s = float(size) / 100.0f;
         label->fontSize = int(std::lround(kFontSize * s));
         label->lineSpacing = std::round(kLinePitch * s);
         label->SetText(text);
-        if (float(label->LineCount()) * label->lineSpacing <= room || *it == 100) {
-            chosen = *it;
-            break;
-        }
+        if (float(label->LineCount()) * label->lineSpacing <= kAltTextRoom) return size;
     }
-    return chosen;
+    return kAltSmallestSize;
 }
 
 void ReadingControls::ApplyTextSize()

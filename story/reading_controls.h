@@ -58,8 +58,10 @@ public:
     // Lines the story text may take in the normal panel at a larger size (checked over every
     // script); at 100 % the panel keeps the height it always had. The alternative panel stands
     // under lesson panels and keeps its height: a line too long for it at the chosen size is
-    // shown there at the largest smaller size it fits (100 % at the least).
+    // shown there at the largest smaller size it fits (at the least kAltSmallestSize, which
+    // four lines with readings fit).
     static constexpr int kPanelLines = 4;
+    static constexpr int kAltSmallestSize = 88;
     // Text height the alternative panel holds: to 16 px over its bottom edge.
     static constexpr float kAltTextRoom = kPanelHeight - kTextTop - 16;
 

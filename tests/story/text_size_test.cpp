@@ -29,7 +29,7 @@ std::string TypedText(const std::string& serifu)
 
 } // namespace
 
-TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
+TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtEveryTextSize)
 {
     engine::Resources::SetDataDir("");
     Boot();
@@ -37,10 +37,10 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
     ASSERT_NE(rc, nullptr);
     int lines = 0;
     for (int size : StorySettings::kTextSizes) {
-        if (size == 100) continue;
         rc->SetTextSize(size);
         const float scale = float(size) / 100.0f;
         for (size_t p = 0; p < rc->panels.size(); ++p) {
+            if (size == 100 && p == 0) continue;   // the normal panel as it always was
             engine::Label* label = rc->panels[p].text;
             gm->textPanelObj[p]->SetActive(true);
             // The normal panel is tall enough for the most lines at every size; the alternative
@@ -76,7 +76,6 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
                     const size_t count = label->LineCount();
                     if (p == 1 && shownAt < size)
                         std::printf("  %s:%zu at %d %% instead of %d %% beside a lesson panel\n", name, i + 1, shownAt, size);
-                    if (shownAt == 100) continue;   // the panel as it always was
                     ++lines;
                     if (count > most) {
                         most = count;
@@ -88,12 +87,16 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtTheLargerTextSizes)
             }
             std::printf("text size %d %%, panel %zu: at most %zu lines (%s)\n", size, p, most, longest.c_str());
             EXPECT_LE(int(most), ReadingControls::kPanelLines);
-            if (p == 0) EXPECT_FLOAT_EQ(label->lineSpacing, std::round(64 * scale));
+            if (p == 0) {
+                EXPECT_FLOAT_EQ(label->lineSpacing, std::round(64 * scale));
+            }
             // The plate stays under the lesson panels (they end at y 708) and over the first
             // line's readings.
             const engine::Rect plate = rc->panels[p].plate->Transform().WorldRect();
             const engine::Rect text = label->Object().Transform().WorldRect();
-            if (p == 1) EXPECT_GE(plate.y, 708) << size << " %";
+            if (p == 1) {
+                EXPECT_GE(plate.y, 708) << size << " %";
+            }
             EXPECT_LE(plate.Bottom(), text.y) << size << " % in panel " << p;
         }
     }
