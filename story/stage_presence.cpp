@@ -15,8 +15,8 @@ void StageExit::Leave(const engine::RigRenderer& who, engine::Vec2 at, float alp
     rig->rig = who.rig;
     rig->scale = who.scale;
     rig->flipX = who.flipX;
-    rig->clip = who.ClipName();
-    clipTime = who.ClipTime();
+    // Walks off: fading a rig would show its parts through each other.
+    rig->clip = "walk";
     from = at;
     startAlpha = alpha;
     startTime = engine::Time::Now();
@@ -32,22 +32,18 @@ float StageExit::Progress() const
     return std::clamp(float(engine::Time::Now() - startTime) / seconds, 0.0f, 1.0f);
 }
 
-float StageExit::Stop()
-{
-    const float alpha = Leaving() && group ? group->alpha : 0;
-    Object().SetActive(false);
-    return alpha;
-}
+void StageExit::Stop() { Object().SetActive(false); }
+
+float StageExit::Target() const { return from.x < kScreenWidth / 2 ? -margin : kScreenWidth + margin; }
 
 void StageExit::Apply()
 {
     const float p = Progress();
-    // Sets off slowly and is gone by the time it would be moving fast.
+    // Sets off slowly and is at full speed as it leaves the screen.
     const float out = 1 - std::cos(p * 1.5707963f);
-    const float side = from.x < 960 ? -1.0f : 1.0f;
-    Object().Transform().SetWorldPosition({from.x + side * slide * out, from.y});
-    group->alpha = startAlpha * (1 - p);
-    rig->holdAt = clipTime + float(engine::Time::Now() - startTime);
+    Object().Transform().SetWorldPosition({from.x + (Target() - from.x) * out, from.y});
+    group->alpha = startAlpha;
+    rig->holdAt = float(engine::Time::Now() - startTime);
 }
 
 void StageExit::Update()
@@ -66,13 +62,12 @@ void StagePresence::OnEnable()
         group->alpha = 1;
         return;
     }
-    float from = 0;
-    // Back where its stand-in is still leaving: take over from it instead of showing two.
+    // Back where its stand-in set off from: one of them is enough.
     if (leaving && leaving->Leaving()) {
         const engine::Vec2 d = leaving->From() - Object().Transform().WorldPosition();
-        if (std::fabs(d.x) < 1 && std::fabs(d.y) < 1) from = leaving->Stop();
+        if (std::fabs(d.x) < 1 && std::fabs(d.y) < 1) leaving->Stop();
     }
-    group->alpha = from;
+    group->alpha = 0;
     entering = true;
 }
 

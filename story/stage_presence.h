@@ -2,12 +2,12 @@
 // Characters come and go with a move instead of a pop. On the character's object: shown again
 // (after a lesson panel or a quiz hid it) it fades in over `enterSeconds`; switched off, its
 // object is off at once (everything asking whether it is shown hears the same answer as
-// before) while a stand-in on `leaving`, drawn from the same rig in the pose it had, slides
-// `slide` pixels toward the nearer screen edge and fades out over `leaveSeconds`.
+// before) while a stand-in on `leaving`, drawn from the same rig, walks off toward the nearer
+// screen edge in `seconds`, setting off slowly. It leaves at full opacity: a fading rig shows
+// its parts through each other.
 //
-// Shown again where its stand-in is still leaving, the character takes its place: the stand-in
-// goes and the fade-in starts from the stand-in's opacity, so nothing flickers. Shown somewhere
-// else, the stand-in goes on leaving from where it was. The first enable, at scene build,
+// Shown again where its stand-in set off from, the character fades in there and the stand-in
+// goes; shown somewhere else, the stand-in goes on leaving. The first enable, at scene build,
 // shows the character at once.
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -21,17 +21,21 @@ class SceneObject;
 // Runs a leave on the stand-in's object (with its own RigRenderer and CanvasGroup).
 class StageExit : public engine::Component {
 public:
+    static constexpr float kScreenWidth = 1920;
+
     engine::RigRenderer* rig = nullptr;     // on this object
     engine::CanvasGroup* group = nullptr;   // on this object
-    float seconds = 0.45f;
-    float slide = 90;                       // pixels toward the nearer edge
+    float seconds = 0.6f;
+    float margin = 260;                     // how far past the edge it ends (out of sight)
 
-    // Starts leaving from `from` (canvas feet point) at `alpha`, playing `clip` from `clipTime`.
+    // Starts leaving `who`'s rig from `from` (canvas feet point) at the opacity it had.
     void Leave(const engine::RigRenderer& who, engine::Vec2 from, float alpha);
     bool Leaving() const;
     engine::Vec2 From() const { return from; }
-    // Ends the leave at once and returns the opacity it had reached.
-    float Stop();
+    // The feet x it is headed for: past the nearer edge.
+    float Target() const;
+    // Ends the leave at once.
+    void Stop();
     // 0..1 of the way out.
     float Progress() const;
 
@@ -41,7 +45,6 @@ private:
     void Apply();
     engine::Vec2 from;
     float startAlpha = 1;
-    float clipTime = 0;
     double startTime = 0;
 };
 

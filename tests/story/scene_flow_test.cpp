@@ -161,7 +161,7 @@ TEST_F(StoryTest, ABackgroundCueDuringACrossFadeNeitherJumpsNorGetsLost)
     }
 }
 
-TEST_F(StoryTest, ACharacterSwitchedOffLeavesWithASlideAndAFade)
+TEST_F(StoryTest, ACharacterSwitchedOffWalksOffTowardTheNearerEdge)
 {
     Boot();
     engine::SceneObject* hiyori = gm->hiyori_Obj;
@@ -172,29 +172,35 @@ TEST_F(StoryTest, ACharacterSwitchedOffLeavesWithASlideAndAFade)
     EXPECT_FALSE(standIn->ActiveSelf()) << "nobody is leaving at the start";
 
     game.RunSeconds(0.5);
-    const std::string clip = hiyori->GetComponent<engine::RigRenderer>()->ClipName();
     hiyori->SetActive(false);
     EXPECT_FALSE(hiyori->ActiveSelf()) << "the character itself is off at once";
     ASSERT_TRUE(standIn->ActiveSelf());
     EXPECT_EQ(exit->rig->rig, "hiyori");
-    EXPECT_EQ(exit->rig->ClipName(), clip) << "leaves in the pose it had";
-    EXPECT_EQ(standIn->Transform().WorldPosition().x, at.x);
-    EXPECT_FLOAT_EQ(exit->group->alpha, 1.0f);
+    EXPECT_EQ(exit->rig->ClipName(), "walk");
+    EXPECT_EQ(standIn->Transform().WorldPosition().x, at.x) << "sets off from where she stood";
+    EXPECT_GT(exit->Target(), 1920) << "right of centre: off the right edge";
 
     game.RunSeconds(exit->seconds / 2);
     const float x = standIn->Transform().WorldPosition().x;
-    EXPECT_GT(x, at.x + 5) << "right of centre: slides toward the right edge";
-    EXPECT_LT(x, at.x + exit->slide);
-    EXPECT_NEAR(exit->group->alpha, 0.5f, 0.08f);
+    EXPECT_GT(x, at.x + 20);
+    EXPECT_LT(x, 1920) << "half-way out in time, still on screen: it sets off slowly";
+    EXPECT_FLOAT_EQ(exit->group->alpha, 1.0f) << "no see-through parts";
     if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/leave_half.png");
 
     game.RunSeconds(exit->seconds / 2 + 0.05);
     EXPECT_FALSE(standIn->ActiveSelf()) << "gone once out";
+
+    // From the left half of the stage the way out is the left edge.
+    hiyori->Transform().SetWorldPosition({480, 1040});
+    hiyori->SetActive(true);
+    game.RunSeconds(0.5);
+    hiyori->SetActive(false);
+    EXPECT_LT(exit->Target(), 0);
 }
 
-// Shown again while its stand-in leaves from the same spot: one character, fading in from the
-// stand-in's opacity; from another spot the stand-in goes on leaving.
-TEST_F(StoryTest, ACharacterBackWhileLeavingTakesOverFromItsStandIn)
+// Shown again where its stand-in set off from: one character, fading in there; from another
+// spot the stand-in goes on leaving.
+TEST_F(StoryTest, ACharacterBackWhileLeavingReplacesItsStandIn)
 {
     Boot();
     engine::SceneObject* hiyori = gm->hiyori_Obj;
@@ -203,24 +209,13 @@ TEST_F(StoryTest, ACharacterBackWhileLeavingTakesOverFromItsStandIn)
 
     hiyori->SetActive(false);
     game.RunSeconds(exit->seconds / 3);
-    const float standInAlpha = exit->group->alpha;
-    ASSERT_GT(standInAlpha, 0.4f);
     hiyori->SetActive(true);
     EXPECT_FALSE(exit->Leaving()) << "no second copy beside her";
-    EXPECT_NEAR(group->alpha, standInAlpha, 0.02f) << "no dip to nothing";
     game.RunSeconds(0.4);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
 
-    // Hidden half-way into that fade-in: the leave starts from what was shown.
-    hiyori->SetActive(false);
-    game.RunFrames(1);
-    hiyori->SetActive(true);
-    game.RunFrames(3);
-    const float entering = group->alpha;
-    hiyori->SetActive(false);
-    EXPECT_NEAR(exit->group->alpha, entering, 0.02f);
-
     // Back at another point: she fades in there while the stand-in finishes leaving.
+    hiyori->SetActive(false);
     hiyori->Transform().SetWorldPosition({480, 1040});
     hiyori->SetActive(true);
     EXPECT_TRUE(exit->Leaving());
