@@ -1,4 +1,5 @@
 // The clear celebration, the quiz replay entries and the clean title after either.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -356,4 +357,16 @@ TEST_F(Celebration, FullScoreFillsTheSky)
     EXPECT_GE(FireworksAlive(), 3u) << "bursts overlap: the sky is never empty";
     EXPECT_TRUE(game.RunUntil([this] { return !Q().quiz.quizCompleteTitle_Obj->ActiveSelf(); }, 20));
     EXPECT_EQ(launches.size(), 15u);
+}
+
+// A full score's sky half-way through its launches, for looking at (HOMESTAY_SHOTS); the
+// count of bursts alive shows the launches overlap instead of going off one by one.
+TEST_F(Celebration, AFullScoreKeepsSeveralBurstsInTheSky)
+{
+    G().chapter = GameManager::Chapter::one;
+    G().progress = GameManager::Progress::play;
+    Q().StartTask(Q().MakeClearParticle(4, 4));
+    game.RunSeconds(5.0);
+    EXPECT_GE(FireworksAlive(), 3u);
+    if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/fireworks_full.png");
 }
