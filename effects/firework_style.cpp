@@ -44,13 +44,16 @@ void StyleFirework(engine::SceneObject& firework, int index, float strength)
             const float reach = 0.8f + 0.7f * strength;
             p->speedMin *= reach;
             p->speedMax *= reach;
-            p->startSize *= 0.9f + 0.35f * strength;
-            p->burstCount = int(float(p->burstCount) * (0.7f + 0.5f * strength));
-            p->trailLength = 4 + int(5 * strength);
+            p->startSize *= 0.9f + 0.5f * strength;
+            p->burstCount = int(float(p->burstCount) * (0.7f + 0.7f * strength));
+            p->trailLength = 4 + int(7 * strength);
+            p->glow *= 1.0f + 0.3f * strength;
         } else if (part == 2) {
             p->startColor = hues.accentStart;
-            p->burstCount = int(float(p->burstCount) * (0.4f + 0.6f * strength));
-            p->emitRadius *= 0.75f + 0.45f * strength;
+            // A full score's sparkle fall spreads over twice the burst and lasts longer.
+            p->burstCount = int(float(p->burstCount) * (0.4f + 1.2f * strength));
+            p->emitRadius *= 0.75f + 0.85f * strength;
+            p->startSize *= 1.0f + 0.4f * strength;
         }
         p->Play();
         ++part;
