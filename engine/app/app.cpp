@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 
 #include "engine/audio/audio_mixer.h"
@@ -39,6 +43,7 @@ constexpr int kWindowedHeight = 720;
 constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
 constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this often
 constexpr size_t kAsyncRasterPixels = 256 * 256;   // about 2 ms of SVG rasterising and up
+constexpr int kOwnPagesFrom = 2 << 20;              // bytes: a 720x720 picture and up
 
 std::optional<Key> GameKey(SDL_Keycode k)
 {
@@ -97,6 +102,12 @@ void App::EndProcess(int status)
 bool App::Init()
 {
     current = this;
+#if defined(__GLIBC__)
+    // Pictures, the canvas and glyph pages (megabytes each) get pages of their own that go back
+    // to the system when freed; glibc's moving threshold would soon put them in the heap, whose
+    // freed memory stays with the process.
+    mallopt(M_MMAP_THRESHOLD, kOwnPagesFrom);
+#endif
     if (options.headless) {
         // Headless never opens a display or a sound card, whatever the environment says.
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -44,7 +44,12 @@ AtlasSlot GlyphAtlas::Insert(SDL_Surface* src, int x, int y, int w, int h)
     if (!src || w <= 0 || h <= 0 || w + kGap > pageSize || h + kGap > pageSize) return slot;
     int px = 0, py = 0;
     PageData* target = nullptr;
-    if (!pages.empty() && Place(pages.back(), w, h, px, py)) target = &pages.back();
+    // Any page with room: a shelf of an earlier page often still takes a glyph its height.
+    for (PageData& page : pages)
+        if (Place(page, w, h, px, py)) {
+            target = &page;
+            break;
+        }
     if (!target) {
         PageData fresh;
         fresh.texture = std::make_unique<Texture>(pageSize, pageSize);

@@ -1,6 +1,6 @@
 #pragma once
 // Pages of glyph pixels shared by every font face: square RGBA textures packed in shelves
-// (rows of glyphs of similar height), a new page when the last one is full. Glyphs never
+// (rows of glyphs of similar height), a new page only when no page has room. Glyphs never
 // move once placed, so texture coordinates handed out stay valid; only a new glyph touches a
 // page (and marks it changed for the next upload). Owned by Fonts.
 #include <memory>

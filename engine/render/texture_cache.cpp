@@ -320,6 +320,9 @@ Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const 
     composed->SetOpaque(Texture::AllOpaque(out));
     composed->DropPixelsAfterUpload();
     std::lock_guard lock(mutex);
+    // The whole picture was only wanted to cut from (its pixels go to the renderer once drawn):
+    // it goes with the first frame that does not draw it itself.
+    if (auto it = entries.find(Key(name, nw, nh)); it != entries.end()) it->second.transient = true;
     Entry& e = entries[key];
     e.state = State::Ready;
     e.texture = std::move(composed);

@@ -13,7 +13,8 @@
 // of a plain blended copy.
 //
 // Memory: a texture lets go of its CPU pixels once the renderer has its copy, so each picture
-// is held once (Bytes counts what is really held). Textures not drawn for `idleSeconds` of game time are released by Trim (the
+// is held once (Bytes counts what is really held). Textures not drawn for `idleSeconds` of game
+// time (2 s: the pictures of a screen left behind) are released by Trim (the
 // renderer calls it every frame after building its draw list), and the total is kept under
 // `budgetBytes` by releasing the least recently drawn first — never one drawn this frame.
 //
@@ -149,9 +150,9 @@ private:
     size_t working = 0;
     size_t queuedOnPool = 0;   // pool jobs not yet returned: the cache waits for them when it ends
     bool stopping = false;
-    size_t budgetBytes = 96u << 20;
+    size_t budgetBytes = 24u << 20;
     size_t asyncFrom = 0;
-    double idleSeconds = 10.0;
+    double idleSeconds = 2.0;
     uint64_t trimRound = 1;
     uint64_t rasterised = 0, decoded = 0, released = 0;
 };

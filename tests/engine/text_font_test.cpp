@@ -245,3 +245,22 @@ TEST(GlyphAtlas, PacksWithoutOverlapAndOpensPagesWhenFull)
     EXPECT_EQ(a, 255);
     EXPECT_GT(slots[0].page->Version(), 1u);
 }
+
+TEST(GlyphAtlas, FillsRoomLeftOnAnEarlierPageBeforeOpeningAnother)
+{
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 60, 60, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(src, nullptr);
+    GlyphAtlas atlas(64);
+    // A short shelf on the first page with room to its right, then a glyph too tall for what
+    // is left of that page's height.
+    AtlasSlot shortOne = atlas.Insert(src, 0, 0, 10, 10);
+    AtlasSlot tall = atlas.Insert(src, 0, 0, 20, 60);
+    ASSERT_NE(shortOne.page, nullptr);
+    ASSERT_NE(tall.page, nullptr);
+    EXPECT_NE(tall.page, shortOne.page);
+    // Another glyph of the short shelf's height fits beside the first: on the first page.
+    AtlasSlot again = atlas.Insert(src, 0, 0, 10, 10);
+    SDL_FreeSurface(src);
+    EXPECT_EQ(again.page, shortOne.page);
+    EXPECT_EQ(atlas.PageCount(), 2u);
+}
