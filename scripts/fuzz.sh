@@ -47,6 +47,7 @@ for f in data/music/*.score; do { printf '\0'; cat "$f"; } | seed score_fuzz "$(
 for f in data/sfx/*.sfx; do { printf '\1'; cat "$f"; } | seed score_fuzz "$(basename "$f")"; done
 printf 'homestay-prefs 1\n00000000 i a 1\nend 1\n' | seed prefs_fuzz sample
 for f in tests/play/*.play; do seed play_fuzz "$(basename "$f")" <"$f"; done
+printf '1-12,15,17-20' | seed seen_lines_fuzz sample
 
 targets=$(cd $bin && ls *_fuzz)
 [ -n "$ONLY" ] && targets=$ONLY

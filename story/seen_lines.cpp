@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr int kMostLines = 100000;
+
 std::optional<int> Number(const std::string& text)
 {
     if (text.empty() || text.size() > 9) return std::nullopt;
@@ -50,8 +52,8 @@ std::optional<std::set<int>> SeenLines::Decode(const std::string& text)
         std::optional<int> first = Number(range.substr(0, dash));
         std::optional<int> last = dash == std::string::npos ? first : Number(range.substr(dash + 1));
         if (!first || !last || *first > *last || *first <= previous) return std::nullopt;
-        // A range far longer than any script is damage, not a thousand lines read.
-        if (*last - *first > 100000) return std::nullopt;
+        // More lines than any script holds is damage, not lines read (and would fill memory).
+        if (*last - *first >= kMostLines - int(lines.size())) return std::nullopt;
         for (int n = *first; n <= *last; ++n) lines.insert(n);
         previous = *last;
         if (comma == std::string::npos) break;

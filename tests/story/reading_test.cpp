@@ -258,6 +258,12 @@ TEST(SeenLinesFormat, RangesRoundTripAndDamageIsRefused)
     EXPECT_EQ(SeenLines::Decode(""), std::set<int>{});
     for (const char* bad : {"3-1", "0", "1,1", "2,1", "a", "1-", "-2", "1,,2", "1-999999999"})
         EXPECT_FALSE(SeenLines::Decode(bad)) << bad;
+    // Ranges each short but together far more lines than a script holds: refused, not read
+    // into memory line by line.
+    std::string many;
+    for (int r = 0; r < 5000; ++r) many += (r ? "," : "") + std::to_string(r * 99999 + 1) + "-" + std::to_string(r * 99999 + 99999);
+    EXPECT_FALSE(SeenLines::Decode(many));
+    EXPECT_EQ(SeenLines::Decode("1-99999")->size(), 99999u);
 }
 
 TEST_F(StoryTest, BacklogKeepsLinesInOrderAcrossAScriptChange)
