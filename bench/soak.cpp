@@ -3,6 +3,7 @@
 // memory and the open file count at the start, after the first loop and at the end; a game
 // that keeps no more than it shows stays flat after the first loop (goal: at most 5 % growth).
 #include <dirent.h>
+#include <malloc.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "app/game_scene.h"
 #include "bench/playthrough.h"
 #include "engine/core/log.h"
+#include "engine/render/texture_cache.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -44,6 +46,18 @@ int OpenFiles()
     return n - 1;   // the directory being read
 }
 
+// What the heap hands out (its own mappings for big blocks too), apart from what it keeps back:
+// growth in RSS with this flat is the allocator's, not something the game holds.
+double HeapMb()
+{
+#if defined(__GLIBC__)
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+#else
+    return 0;
+#endif
+}
+
 struct Figures {
     double rss;
     int files;
@@ -52,8 +66,11 @@ struct Figures {
 Figures Print(const char* when, int loops, long frames, double since)
 {
     Figures f{RssMb(), OpenFiles()};
-    std::printf("soak %-16s loops %4d  frames %9ld  wall %7.1f s  RSS %7.1f MB  open files %3d\n", when, loops, frames,
-                since, f.rss, f.files);
+    const engine::TextureCacheStats pictures = engine::TextureCache::Instance().Stats();
+    std::printf("soak %-12s loops %3d  frames %8ld  wall %6.0f s  RSS %6.1f MB  heap in use %6.1f MB  "
+                "pictures %3zu (%5.1f MB)  open files %3d\n",
+                when, loops, frames, since, f.rss, HeapMb(), pictures.textures, double(pictures.bytes) / (1024.0 * 1024.0),
+                f.files);
     std::fflush(stdout);
     return f;
 }
@@ -84,7 +101,7 @@ int main()
             if (!play(r)) ++stalls;
         ++loops;
         if (loops == 1) first = Print("after loop 1", loops, r.frames, WallNow() - start);
-        else if (loops % 10 == 0) Print("", loops, r.frames, WallNow() - start);
+        else Print("", loops, r.frames, WallNow() - start);
     } while (WallNow() - start < minutes * 60);
     const Figures end = Print("end", loops, r.frames, WallNow() - start);
     std::printf("soak growth after the first loop: RSS %+.1f %%, open files %+d; %d playthrough(s) stalled\n",

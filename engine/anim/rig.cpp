@@ -356,9 +356,15 @@ std::unique_ptr<Rig> ParseRig(std::string_view text, std::string_view fileName, 
                 } else if (key == "at") {
                     if (!ParsePair(value, part.rest)) { report("at needs x,y, got " + Quoted(value)); ok = false; }
                 } else if (key == "z") {
+                    // A draw order, so a whole number a part count could need; far beyond
+                    // that is no int either.
                     float z;
-                    if (!ParseFloat(value, z)) { report("z needs a number, got " + Quoted(value)); ok = false; }
-                    part.z = int(z);
+                    if (!ParseFloat(value, z) || std::fabs(z) > 100000) {
+                        report("z needs a number from -100000 to 100000, got " + Quoted(value));
+                        ok = false;
+                    } else {
+                        part.z = int(z);
+                    }
                 } else if (key == "lag") {
                     if (!ParseFloat(value, part.lag) || part.lag < 0 || part.lag > 1) {
                         report("lag needs seconds from 0 to 1, got " + Quoted(value));

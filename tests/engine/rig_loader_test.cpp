@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadRigLines, ::testing::Values(
     BadRigCase{"part arm parent=body picture=missing.svg",
                "data/rigs/t.rig:3: picture \"missing.svg\" of part \"arm\" cannot be read", 3},
     BadRigCase{"bone arm", "data/rigs/t.rig:3: unknown line \"bone\"", 2},
+    BadRigCase{"part arm parent=body picture=a.svg z=3e24",
+               "data/rigs/t.rig:3: z needs a number from -100000 to 100000, got \"3e24\"", 2},
     BadRigCase{"part hair parent=body picture=a.svg lag=2",
                "data/rigs/t.rig:3: lag needs seconds from 0 to 1, got \"2\"", 2},
     BadRigCase{"blink eyes open=open frames=closed every=3",
