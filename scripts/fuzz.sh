@@ -48,6 +48,8 @@ for f in data/sfx/*.sfx; do { printf '\1'; cat "$f"; } | seed score_fuzz "$(base
 printf 'homestay-prefs 1\n00000000 i a 1\nend 1\n' | seed prefs_fuzz sample
 for f in tests/play/*.play; do seed play_fuzz "$(basename "$f")" <"$f"; done
 printf '1-12,15,17-20' | seed seen_lines_fuzz sample
+# A 2x2 raster: header (magic, ARGB8888, width, height), four RGBA ops, the end mark.
+printf 'HSR1\004\040\066\026\002\0\0\0\002\0\0\0\377\1\2\3\4\376\5\6\7\0\300\0\0\0\0\0\0\0\1' | seed raster_fuzz tiny
 
 targets=$(cd $bin && ls *_fuzz)
 [ -n "$ONLY" ] && targets=$ONLY
