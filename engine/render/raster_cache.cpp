@@ -178,9 +178,16 @@ SDL_Surface* RasterCache::Decode(const std::vector<uint8_t>& bytes)
     if (std::memcmp(bytes.data() + bytes.size() - sizeof kEnd, kEnd, sizeof kEnd) != 0) return nullptr;
     uint32_t format = Get32(bytes.data() + 4);
     int w = int(Get32(bytes.data() + 8)), h = int(Get32(bytes.data() + 12));
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || SDL_BYTESPERPIXEL(format) != 4 ||
+        SDL_BITSPERPIXEL(format) != 32)
+        return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!s) return nullptr;
+    // The rows are written four bytes a pixel: a format whose rows come out shorter is damage.
+    if (s->format->BytesPerPixel != 4 || s->pitch < w * 4) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
     const uint8_t* p = bytes.data() + kHeader;
     const uint8_t* end = bytes.data() + bytes.size() - sizeof kEnd;
     Px seen[64] = {};

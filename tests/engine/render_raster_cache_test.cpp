@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -80,9 +81,13 @@ TEST(RasterCache, DamagedBytesReadAsNothing)
         {"cut before its end mark", std::vector<uint8_t>(good.begin(), good.end() - 1)},
         {"another magic", good},
         {"a pixel too few", good},
+        {"a format of four bytes but no bits a pixel", good},
     };
     cases[3].bytes[0] = 'X';
     cases[4].bytes[8] = 41;   // claims one column more than the data holds
+    // Its rows came out shorter than four bytes a pixel and were written past (fuzzing found it).
+    const uint8_t noBits[4] = {0x04, 0x00, 0x36, 0x16};
+    std::copy(noBits, noBits + 4, cases[5].bytes.begin() + 4);
     for (const Case& c : cases) {
         SDL_Surface* back = RasterCache::Decode(c.bytes);
         EXPECT_EQ(back, nullptr) << c.name;
