@@ -15,6 +15,8 @@
 #include "app/game_scene.h"
 #include "bench/playthrough.h"
 #include "engine/core/log.h"
+#include "engine/render/font.h"
+#include "engine/render/glyph_atlas.h"
 #include "engine/render/texture_cache.h"
 #include "engine/testing/harness.h"
 
@@ -68,9 +70,9 @@ Figures Print(const char* when, int loops, long frames, double since)
     Figures f{RssMb(), OpenFiles()};
     const engine::TextureCacheStats pictures = engine::TextureCache::Instance().Stats();
     std::printf("soak %-12s loops %3d  frames %8ld  wall %6.0f s  RSS %6.1f MB  heap in use %6.1f MB  "
-                "pictures %3zu (%5.1f MB)  open files %3d\n",
+                "pictures %3zu (%5.1f MB)  glyph pages %2zu  open files %3d\n",
                 when, loops, frames, since, f.rss, HeapMb(), pictures.textures, double(pictures.bytes) / (1024.0 * 1024.0),
-                f.files);
+                engine::Fonts::Atlas().PageCount(), f.files);
     std::fflush(stdout);
     return f;
 }
