@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kMostLines = 100000;
+constexpr int kMostLines = 10000;   // a script holds a few hundred
 
 std::optional<int> Number(const std::string& text)
 {

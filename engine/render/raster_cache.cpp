@@ -181,6 +181,9 @@ SDL_Surface* RasterCache::Decode(const std::vector<uint8_t>& bytes)
     if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || SDL_BYTESPERPIXEL(format) != 4 ||
         SDL_BITSPERPIXEL(format) != 32)
         return nullptr;
+    // One byte of data stands for at most 64 pixels (a run): a header claiming more than the
+    // bytes could hold is damage, found before a surface that size is made.
+    if ((bytes.size() - kHeader - sizeof kEnd) * 64 < size_t(w) * size_t(h)) return nullptr;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     if (!s) return nullptr;
     // The rows are written four bytes a pixel: a format whose rows come out shorter is damage.

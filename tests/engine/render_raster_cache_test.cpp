@@ -82,12 +82,16 @@ TEST(RasterCache, DamagedBytesReadAsNothing)
         {"another magic", good},
         {"a pixel too few", good},
         {"a format of four bytes but no bits a pixel", good},
+        {"a side far beyond what its bytes hold", good},
     };
     cases[3].bytes[0] = 'X';
     cases[4].bytes[8] = 41;   // claims one column more than the data holds
     // Its rows came out shorter than four bytes a pixel and were written past (fuzzing found it).
     const uint8_t noBits[4] = {0x04, 0x00, 0x36, 0x16};
     std::copy(noBits, noBits + 4, cases[5].bytes.begin() + 4);
+    // 8000 rows from a few hundred bytes: refused before a surface of 320 MB is made.
+    cases[6].bytes[12] = 0x40;
+    cases[6].bytes[13] = 0x1f;
     for (const Case& c : cases) {
         SDL_Surface* back = RasterCache::Decode(c.bytes);
         EXPECT_EQ(back, nullptr) << c.name;

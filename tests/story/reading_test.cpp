@@ -261,9 +261,10 @@ TEST(SeenLinesFormat, RangesRoundTripAndDamageIsRefused)
     // Ranges each short but together far more lines than a script holds: refused, not read
     // into memory line by line.
     std::string many;
-    for (int r = 0; r < 5000; ++r) many += (r ? "," : "") + std::to_string(r * 99999 + 1) + "-" + std::to_string(r * 99999 + 99999);
+    for (int r = 0; r < 5000; ++r) many += (r ? "," : "") + std::to_string(r * 999 + 1) + "-" + std::to_string(r * 999 + 999);
     EXPECT_FALSE(SeenLines::Decode(many));
-    EXPECT_EQ(SeenLines::Decode("1-99999")->size(), 99999u);
+    EXPECT_FALSE(SeenLines::Decode("13,811-91112,20111")) << "fuzzing's slow input: 90,000 lines";
+    EXPECT_EQ(SeenLines::Decode("1-9999")->size(), 9999u);
 }
 
 TEST_F(StoryTest, BacklogKeepsLinesInOrderAcrossAScriptChange)
