@@ -8,12 +8,19 @@
 #include <cerrno>
 #include <charconv>
 #include <clocale>
+#include <condition_variable>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/platform/worker.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -207,6 +214,17 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// In a browser the folder lives in memory over IndexedDB: a finished write is copied there at
+// once, so a reload or a closed tab keeps it.
+void SyncBrowserStorage()
+{
+#if defined(__EMSCRIPTEN__)
+    // clang-format off
+    EM_ASM({ FS.syncfs(false, function(err) { if (err) console.warn("prefs: IndexedDB sync failed: " + err); }); });
+    // clang-format on
+#endif
+}
+
 void Step()
 {
     if (PrefStore::writeStepHook) PrefStore::writeStepHook();
@@ -361,8 +379,47 @@ std::string PrefStore::Serialize(const std::map<std::string, Value, std::less<>>
     return out;
 }
 
-PrefStore::PrefStore(std::string path) : path(std::move(path))
+// The file and what is queued for it. Shared with the write job on the worker pool, so a job that
+// runs late (or a pool that drops it at exit) never touches a closed store.
+struct PrefStore::Writer {
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable done;
+    std::string pendingText;
+    uint64_t queued = 0, written = 0;
+    bool lastWriteOk = true;
+    bool jobQueued = false;         // a write job is on the pool and will look at pendingText
+    bool writing = false;           // someone is writing now
+    bool lastWriteFailed = false;   // whoever holds `writing` (and Load, before any job)
+
+    bool WriteText(const std::string& text);
+
+    // Writes the newest queued text until nothing is pending, unless another thread is at it.
+    // Changes queued during a write are coalesced into the next one. From the job, it also
+    // hands the job slot back, so the next change queues a new job.
+    void WritePending(bool fromJob)
+    {
+        std::unique_lock lock(mutex);
+        while (queued != written && !writing) {
+            writing = true;
+            std::string text = std::move(pendingText);
+            uint64_t generation = queued;
+            lock.unlock();
+            bool ok = WriteText(text);
+            lock.lock();
+            writing = false;
+            written = generation;
+            lastWriteOk = ok;
+            done.notify_all();
+        }
+        if (fromJob) jobQueued = false;
+    }
+};
+
+PrefStore::PrefStore(std::string path)
+    : path(std::move(path)), writer(std::make_shared<Writer>())
 {
+    writer->path = this->path;
     if (!this->path.empty()) Load();
 }
 
@@ -373,7 +430,7 @@ void PrefStore::Load()
     ::unlink(tmp.c_str());
 
     if (!Exists(path)) {
-        WriteText(Serialize(values));
+        writer->WriteText(Serialize(values));
         return;
     }
     std::string bytes, why;
@@ -417,59 +474,37 @@ void PrefStore::Load()
     else
         line += "; could not move the damaged file aside (" + std::string(std::strerror(errno)) + ")";
     Log::Line(line);
-    WriteText(Serialize(values));
+    writer->WriteText(Serialize(values));
 }
 
-PrefStore::~PrefStore()
-{
-    if (!writer.joinable()) return;
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    changed.notify_all();
-    writer.join();   // the writer drains what is queued before it stops
-}
+PrefStore::~PrefStore() { Flush(); }
 
 void PrefStore::Queue()
 {
     if (path.empty() || !fileUsable) return;
     std::string text = Serialize(values);   // a few microseconds for the game's few dozen keys
+    bool startJob = false;
     {
-        std::lock_guard lock(mutex);
-        pendingText = std::move(text);
-        ++queued;
+        std::lock_guard lock(writer->mutex);
+        writer->pendingText = std::move(text);
+        ++writer->queued;
+        startJob = !writer->jobQueued;
+        writer->jobQueued = true;
     }
-    if (!writer.joinable()) writer = std::thread([this] { WriterLoop(); });
-    changed.notify_all();
-}
-
-void PrefStore::WriterLoop()
-{
-    std::unique_lock lock(mutex);
-    for (;;) {
-        changed.wait(lock, [this] { return queued != written || stopping; });
-        if (queued == written) return;   // stopping, nothing left
-        // Only the newest text is written: changes queued meanwhile are coalesced into it.
-        std::string text = std::move(pendingText);
-        uint64_t generation = queued;
-        lock.unlock();
-        bool ok = WriteText(text);
-        lock.lock();
-        written = generation;
-        lastWriteOk = ok;
-        changed.notify_all();
-    }
+    if (startJob) Worker::RunInBackground([w = writer] { w->WritePending(true); });
 }
 
 bool PrefStore::Flush()
 {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return queued == written; });
-    return lastWriteOk && fileUsable;
+    // A write not yet started is done here rather than waited for: the job may sit behind
+    // pictures being decoded, or never run on a pool that is stopping.
+    writer->WritePending(false);
+    std::unique_lock lock(writer->mutex);
+    writer->done.wait(lock, [this] { return writer->queued == writer->written; });
+    return writer->lastWriteOk && fileUsable;
 }
 
-bool PrefStore::WriteText(const std::string& text)
+bool PrefStore::Writer::WriteText(const std::string& text)
 {
     if (path.empty()) return true;
     std::string tmp = path + ".tmp";
@@ -506,6 +541,7 @@ bool PrefStore::WriteText(const std::string& text)
         ::close(dirFd);
     }
     Step();
+    SyncBrowserStorage();
     lastWriteFailed = false;
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The game's persistent key-value store: ints, floats and strings under string keys, kept in one
 // text file that is rewritten atomically after every change (temp file, fsync, rename, fsync of
-// the folder), so a crash or power cut leaves either the old file or the new one. The rewrite runs
-// on the store's own writer thread: a setter only queues the new text, changes made while a write
-// is under way are coalesced into the next one, and Flush() (also run on close) waits for the disk.
+// the folder), so a crash or power cut leaves either the old file or the new one. The rewrite is a
+// job on the game's worker pool: a setter only queues the new text, changes made while a write is
+// under way are coalesced into the next one, and Flush() (also run on close) waits for the disk.
 //
 // File layout (UTF-8 text, one record a line):
 //   homestay-prefs 1
@@ -22,14 +22,11 @@
 //
 // PrefStore is owned by whoever opens it (the Prefs facade below for the game, tests for
 // themselves) and is used from the main thread only.
-#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <variant>
 
 namespace engine {
@@ -85,22 +82,13 @@ private:
     void Set(std::string_view key, Value value);
     void Load();
     void Queue();
-    void WriterLoop();
-    bool WriteText(const std::string& text);
+
+    struct Writer;
 
     std::string path;
     std::map<std::string, Value, std::less<>> values;   // main thread only
     bool fileUsable = true;                             // false after a read error: never written
-
-    // Shared with the writer thread.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::string pendingText;
-    uint64_t queued = 0, written = 0;
-    bool lastWriteOk = true;
-    bool stopping = false;
-    bool lastWriteFailed = false;   // writer thread only (and Load, before it starts)
-    std::thread writer;
+    std::shared_ptr<Writer> writer;
 };
 
 // The store game code uses, the way a Unity game uses PlayerPrefs. Store() opens the default

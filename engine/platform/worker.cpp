@@ -1,6 +1,7 @@
 #include "engine/platform/worker.h"
 
 #include <cassert>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -40,14 +41,25 @@ struct MainQueue {
 
 MainQueue& Main() { return Context::Current().Get<MainQueue>(); }
 
-#if !defined(HOMESTAY_NO_THREADS)
 thread_local bool onWorker = false;
 
+#if defined(HOMESTAY_NO_THREADS)
+constexpr bool kThreadsByDefault = false;
+#else
+constexpr bool kThreadsByDefault = true;
+#endif
+bool threadsWanted = kThreadsByDefault;
+
+// How long the main loop spends on queued jobs between two frames when there are no threads.
+constexpr auto kMainLoopBudget = std::chrono::milliseconds(8);
+
 // Threads start on the first job and stop when drained by WaitForBackgroundWork, or when the
-// game's context ends. Each thread sees the context that owns the pool.
+// game's context ends. Each thread sees the context that owns the pool. Without threads the same
+// queue is worked through by the main loop, between frames.
 struct Pool {
     Context* owner = &Context::Current();
     MainQueue& main = Main();   // made first, so it outlives the pool: draining jobs post to it
+    bool threaded = threadsWanted;
     std::mutex drainMutex;   // one drain at a time: two would join each other's threads
     std::mutex mutex;
     std::condition_variable workReady;
@@ -61,7 +73,25 @@ struct Pool {
 
     void StartLocked()
     {
+        if (!threaded) return;
         while (int(threads.size()) < kPoolSize) threads.emplace_back([this] { Loop(); });
+    }
+
+    // Main loop only, without threads: runs the oldest job; false when none was queued.
+    bool RunOneHere()
+    {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex);
+            if (jobs.empty()) return false;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        bool wasOnWorker = onWorker;
+        onWorker = true;
+        RunGuarded(job, "background work");
+        onWorker = wasOnWorker;
+        return true;
     }
 
     void Loop()
@@ -86,6 +116,10 @@ struct Pool {
 
     void Drain()
     {
+        if (!threaded) {
+            while (RunOneHere()) {}
+            return;
+        }
         std::lock_guard drainLock(drainMutex);
         for (;;) {
             std::vector<std::thread> stopped;
@@ -107,23 +141,16 @@ struct Pool {
 };
 
 Pool& ThePool() { return Context::Current().Get<Pool>(); }
-#endif
 
 } // namespace
 
-void Worker::Prepare()
-{
-#if !defined(HOMESTAY_NO_THREADS)
-    ThePool();
-#endif
-}
+void Worker::Prepare() { ThePool(); }
+
+void Worker::UseThreads(bool on) { threadsWanted = on; }
 
 void Worker::RunInBackground(std::function<void()> work)
 {
     if (!work) return;
-#if defined(HOMESTAY_NO_THREADS)
-    RunGuarded(work, "background work");
-#else
     Pool& pool = ThePool();
     {
         std::lock_guard lock(pool.mutex);
@@ -131,7 +158,6 @@ void Worker::RunInBackground(std::function<void()> work)
         if (!pool.stopping) pool.StartLocked();
     }
     pool.workReady.notify_one();
-#endif
 }
 
 void Worker::PostToMainThread(std::function<void()> call)
@@ -151,14 +177,18 @@ void Worker::RunMainThreadQueue()
         calls.swap(queue.calls);
     }
     for (const auto& call : calls) RunGuarded(call, "main-thread call");
+
+    Pool& pool = ThePool();
+    if (pool.threaded) return;
+    // Jobs queued while these run wait for the next frame once the budget is spent.
+    auto until = std::chrono::steady_clock::now() + kMainLoopBudget;
+    while (pool.RunOneHere() && std::chrono::steady_clock::now() < until) {}
 }
 
 void Worker::WaitForBackgroundWork()
 {
-#if !defined(HOMESTAY_NO_THREADS)
     assert(!onWorker && "WaitForBackgroundWork from a background job would wait for itself");
     ThePool().Drain();
-#endif
 }
 
 } // namespace engine

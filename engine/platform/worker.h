@@ -3,8 +3,9 @@
 // never waits for them. A small pool of worker threads starts RunInBackground jobs in the order
 // given (two run at a time at most); results come back to the game through PostToMainThread, whose
 // calls the frame loop runs once a frame with RunMainThreadQueue. Everything here may be called
-// from any thread. Where the platform has no threads (a web build without pthreads) background
-// work runs at once on the calling thread.
+// from any thread. Where the platform has no threads (a web build without pthreads) the same
+// queue is worked through on the main loop: RunMainThreadQueue runs queued jobs for a few
+// milliseconds after the posted calls, and WaitForBackgroundWork runs all of them.
 //
 // The pool and the queue belong to the current Context: a game's jobs end with its context.
 // A job that throws is logged and dropped: no exception leaves a worker or the queue.
@@ -18,6 +19,9 @@ public:
     // Makes this game's pool now (no thread yet): a part of the context that queues jobs calls
     // it first, so the pool outlives it and its jobs can be waited for when it ends.
     static void Prepare();
+    // Whether pools made from now on use threads (the platform's default: yes, except in a
+    // browser). Tests turn them off to run the browser's way on the desktop.
+    static void UseThreads(bool on);
     // Queues `call` for the main thread's next RunMainThreadQueue.
     static void PostToMainThread(std::function<void()> call);
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs

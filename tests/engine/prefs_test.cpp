@@ -18,7 +18,9 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/worker.h"
 #include "temp_dir.h"
+#include "threadless_game.h"
 
 using namespace engine;
 using testutil::ReadFile;
@@ -507,6 +509,39 @@ TEST(PrefsWrites, ManyQuickChangesAllReachTheFileByFlushAndByClose)
     EXPECT_EQ(again.GetInt("k"), 1000);
     EXPECT_EQ(again.GetString("s6"), StringFor(496));
     EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+// The browser's way: no threads, so the write waits for the main loop between frames. Every change
+// made in one frame goes out in one write, and a store closed before its job ran leaves the job
+// harmless (the pool may run it late, or drop it at exit).
+TEST(PrefsWrites, WithoutThreadsTheMainLoopWritesAndCoalesces)
+{
+    testutil::ThreadlessGame game;
+    TempDir dir;
+    std::string path = dir.File("prefs.txt");
+    auto onDisk = [&](const char* key) {
+        auto values = PrefStore::Parse(ReadFile(path)).values;
+        auto it = values.find(key);
+        return it == values.end() ? -1 : std::get<int>(it->second);
+    };
+    {
+        PrefStore store(path);
+        for (int i = 1; i <= 50; ++i) store.SetInt("rate", i);
+        EXPECT_EQ(onDisk("rate"), -1);   // nothing written inside the frame
+        static int steps;
+        steps = 0;
+        PrefStore::writeStepHook = [] { ++steps; };
+        Worker::RunMainThreadQueue();
+        PrefStore::writeStepHook = nullptr;
+        EXPECT_EQ(onDisk("rate"), 50);
+        // A write takes a step per byte and a handful more: two writes would take twice the bytes.
+        EXPECT_LT(steps, 2 * int(ReadFile(path).size())) << "fifty changes, one write";
+
+        store.SetInt("rate", 99);   // queued, not yet run: closing writes it itself
+    }
+    EXPECT_EQ(onDisk("rate"), 99);
+    Worker::RunMainThreadQueue();   // the closed store's job runs now and finds nothing to do
+    EXPECT_EQ(PrefStore(path).GetInt("rate"), 99);
 }
 
 // A full disk: the failed write leaves the old file whole, and the next write saves everything.

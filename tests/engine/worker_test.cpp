@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/worker.h"
+#include "threadless_game.h"
 
 using namespace engine;
 
@@ -148,6 +149,58 @@ TEST_F(WorkerTest, WaitFromSeveralThreadsAtOnceWhileWorkArrives)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(count, settled);   // nothing was left running after the last wait
     EXPECT_GT(settled, 0);
+}
+
+// ---- without threads (the browser) -------------------------------------------------------
+
+TEST(WorkerWithoutThreads, JobsWaitForTheMainLoopAndRunThereInOrder)
+{
+    testutil::ThreadlessGame game;
+    std::thread::id mainId = std::this_thread::get_id();
+    std::vector<int> order;
+    bool allOnMain = true;
+    for (int i = 0; i < 5; ++i)
+        Worker::RunInBackground([&, i] {
+            allOnMain = allOnMain && std::this_thread::get_id() == mainId;
+            order.push_back(i);
+            if (i == 0) Worker::PostToMainThread([&] { order.push_back(100); });
+        });
+    EXPECT_TRUE(order.empty());   // queueing never runs a job inside the caller's frame
+    Worker::RunMainThreadQueue();
+    ASSERT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    Worker::RunMainThreadQueue();   // the result posted by a job comes a frame later
+    EXPECT_EQ(order.back(), 100);
+    EXPECT_TRUE(allOnMain);
+}
+
+TEST(WorkerWithoutThreads, LongJobsSpreadOverFramesAndWaitRunsThemAll)
+{
+    testutil::ThreadlessGame game;
+    int ran = 0;
+    for (int i = 0; i < 10; ++i)
+        Worker::RunInBackground([&] {
+            ++ran;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        });
+    Worker::RunMainThreadQueue();
+    // Each job takes 5 ms and a frame gives them 8: at most two run before the frame goes on.
+    EXPECT_GE(ran, 1);
+    EXPECT_LE(ran, 2);
+    Worker::RunInBackground([&] { Worker::RunInBackground([&] { ran += 100; }); });
+    Worker::WaitForBackgroundWork();   // at exit: every job, and the ones they queue
+    EXPECT_EQ(ran, 110);
+}
+
+TEST(WorkerWithoutThreads, AThrowingJobIsLoggedAndTheNextStillRuns)
+{
+    testutil::ThreadlessGame game;
+    Log::Capture log;
+    bool after = false;
+    Worker::RunInBackground([] { throw std::runtime_error("bad picture"); });
+    Worker::RunInBackground([&] { after = true; });
+    Worker::WaitForBackgroundWork();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(log.Count("background work threw: bad picture"), 1u);
 }
 
 } // namespace
