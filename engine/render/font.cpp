@@ -132,6 +132,7 @@ const Glyph& FontFace::GetGlyph(char32_t cp)
 {
     auto it = glyphs.find(cp);
     if (it != glyphs.end()) return it->second;
+    if (Fonts::characterAsked) Fonts::characterAsked(cp);
     return glyphs.emplace(cp, Render(cp)).first->second;
 }
 

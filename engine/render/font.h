@@ -82,6 +82,8 @@ public:
     static void Shutdown();
     // Changes whenever faces were closed: holders of FontFace or Texture pointers drop them.
     static uint64_t Generation();
+    // Tests: told of every character a face is asked for the first time (drawn or measured).
+    static inline void (*characterAsked)(char32_t) = nullptr;
 };
 
 } // namespace engine
