@@ -2,7 +2,7 @@
 # machine); the targets here are the builds behind them and a few helpers around the presets.
 JOBS ?= $(shell n=$$(nproc); [ $$n -gt 8 ] && n=8; echo $$n)
 
-.PHONY: play test deps dev release bench shots package clean store-kill fuzz monkey soak
+.PHONY: play test deps dev release bench shots package clean store-kill fuzz monkey soak web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -47,6 +47,10 @@ bench: release
 MINUTES ?= 30
 soak: release
 	SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOMESTAY_SOAK_MINUTES=$(MINUTES) nice -n 10 ./build/release/bench/bench_soak
+
+# The browser build: a static site in build/web/site (serve the folder, open index.html).
+web: deps
+	@JOBS=$(JOBS) bash scripts/web/build.sh
 
 shots: release
 	./build/release/homestay --headless --play tests/play/title.play --shots shots

@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
@@ -113,6 +114,12 @@ bool App::Init()
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     } else {
+        if (Browser::Active()) {
+            // The page's canvas fills the viewport and WebGL draws it; a page cannot go full
+            // screen by itself, and a software frame costs a copy through JavaScript.
+            options.startWindowed = true;
+            options.preferGL = true;
+        }
         // Software renderer without GL unless asked: faster to start and lighter than GL in software.
         Renderer::PrepareWindowHints(options.preferGL);
     }
@@ -322,6 +329,12 @@ void App::ApplyScreenRequests()
             Application::ReportScreen(req.width, req.height, req.fullScreen);
             continue;
         }
+        if (Browser::Active()) {   // the page sizes the canvas: the game only learns its size
+            int w, h;
+            SDL_GetWindowSize(window, &w, &h);
+            Application::ReportScreen(w, h, true);
+            continue;
+        }
         // The player's --window holds until F11: the game's own start-up request (1920x1080 full
         // screen) keeps only its size, fitted into the desktop.
         if (keepWindowed) req.fullScreen = false;
@@ -412,6 +425,12 @@ void App::WaitForEvents(double seconds)
 
 int App::Run(bool exitAfterFirstFrame, double runSeconds)
 {
+    bool inPage = Browser::RunMainLoop([this] {
+        bool going = Frame();
+        if (lastDrew && framesDrawn == 1) Browser::FirstFrameShown();
+        return going;
+    });
+    if (inPage) return 0;
     const double frameSeconds = 1.0 / 60.0;
     const double freq = double(SDL_GetPerformanceFrequency());
     while (true) {

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/platform/browser.h"
 #include "engine/platform/resources.h"
 
 namespace engine {
@@ -43,6 +44,10 @@ AudioClip::AudioClip(std::string n) : name(std::move(n))
 {
     path = Locate(name);
     found = !path.empty();
+    if (!found && Browser::Active() && name.rfind("music/", 0) == 0) {
+        remote = true;   // the page loads without music: each track comes when first played
+        return;
+    }
     if (!found) Log::Line("audio: cannot find \"" + name + "\", it plays as silence");
 }
 
@@ -59,6 +64,19 @@ AudioClip* AudioClip::Load(std::string_view name)
 
 _Mix_Music* AudioClip::Music()
 {
+    if (remote && !found) {
+        if (!arriving) {
+            arriving = true;
+            std::string file = std::string(HOMESTAY_GENERATED_DIR) + "/" + name;
+            Browser::Fetch("generated/" + name, file, [this, file](bool ok) {
+                arriving = false;
+                remote = false;   // fetched once: a track that cannot be had stays silent
+                found = ok;
+                if (ok) path = file;
+            });
+        }
+        return nullptr;
+    }
     if (music || !found || musicFailed || !AudioMixer::Available()) return music;
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     // The stream keeps the file open and decodes as it plays.

@@ -22,6 +22,8 @@ public:
     const std::string& Name() const { return name; }
     // False once the file was found missing or failed to decode: it plays as silence.
     bool Usable() const { return found && !musicFailed && !chunkFailed; }
+    // True while the file is still on its way (a browser fetches music on first use).
+    bool Arriving() const { return arriving; }
     // Seconds, once known from decoding; 0 while unknown.
     double Length() const { return length; }
 
@@ -43,6 +45,8 @@ private:
     std::string name;
     std::string path;
     bool found = false;
+    bool remote = false;     // on the site, not yet fetched (browser music)
+    bool arriving = false;
     bool musicFailed = false;
     bool chunkFailed = false;
     _Mix_Music* music = nullptr;

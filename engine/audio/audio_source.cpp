@@ -60,7 +60,9 @@ void AudioSource::Play()
         }
         musicOwner = this;
         ApplyVolume();
-        if (_Mix_Music* m = clip ? clip->Music() : nullptr)
+        _Mix_Music* m = clip ? clip->Music() : nullptr;
+        waitingForClip = clip && clip->Arriving();
+        if (m)
             sounding = Mix_PlayMusic(m, loop ? -1 : 0) == 0;
         else if (AudioMixer::Available())
             Mix_HaltMusic();   // a silent track still ends the one before it
@@ -102,6 +104,10 @@ void AudioSource::OnEnable()
 void AudioSource::Update()
 {
     if (volume != appliedVolume || mute != appliedMute) ApplyVolume();
+    if (waitingForClip && !clip->Arriving()) {
+        waitingForClip = false;
+        if (playing && musicOwner == this && playingClip == clip) Play();   // it came: start it now
+    }
     if (!playing || loop) return;
     if (sounding) {
         bool still = kind == Kind::Music ? AudioMixer::MusicPlaying() : AudioMixer::ChannelPlaying(channel);

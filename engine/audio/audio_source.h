@@ -50,6 +50,7 @@ private:
 
     bool playing = false;
     bool sounding = false;     // the mixer really plays our clip
+    bool waitingForClip = false;   // music still being fetched: starts when it arrives
     AudioClip* playingClip = nullptr;
     double startedAt = 0;
     int channel = -1;

@@ -219,9 +219,7 @@ std::string FolderOf(const std::string& path)
 void SyncBrowserStorage()
 {
 #if defined(__EMSCRIPTEN__)
-    // clang-format off
-    EM_ASM({ FS.syncfs(false, function(err) { if (err) console.warn("prefs: IndexedDB sync failed: " + err); }); });
-    // clang-format on
+    EM_ASM({ Module.syncStoredFiles(); });
 #endif
 }
 
