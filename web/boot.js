@@ -27,3 +27,16 @@ Module['syncStoredFiles'] = function () {
     }
   });
 };
+
+// Browsers let a page start sound only from a user's gesture, and a touch counts when it ends
+// (touchend), not when it starts, which is all SDL listens for: resume SDL's audio on the first
+// gesture of any kind, the first touch on a phone included.
+['touchend', 'pointerup', 'mousedown', 'keydown'].forEach(function (type) {
+  window.addEventListener(type, function unlock() {
+    var sdl = Module['SDL2'];
+    var ctx = sdl && sdl.audioContext;
+    if (!ctx) return;   // no sound device opened yet: the next gesture tries again
+    if (ctx.state === 'suspended') ctx.resume();
+    window.removeEventListener(type, unlock, true);
+  }, true);
+});

@@ -144,7 +144,9 @@ bool App::Init()
         // Big pictures are rasterised on the worker: the first frame shows what is ready. Rasters
         // are kept on disk, so the next start decodes them instead.
         TextureCache::Instance().SetAsyncFrom(kAsyncRasterPixels);
-        TextureCache::Instance().SetRasterDir(RasterCache::DefaultDir());
+        // (Not in a browser: its files live in memory until the page closes, so a raster on
+        // file would only be held twice.)
+        if (!Browser::Active()) TextureCache::Instance().SetRasterDir(RasterCache::DefaultDir());
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         keepWindowed = options.startWindowed;

@@ -36,6 +36,17 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        if self.path == "/blank.html":   # a page of the site's origin without the game
+            body = b"<!doctype html><title>blank</title><link rel=\"icon\" href=\"data:,\">"
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
+
 
 class Chromium:
     """One headless Chromium, spoken to over --remote-debugging-pipe (fd 3 in, fd 4 out)."""
@@ -227,9 +238,13 @@ def main():
         time.sleep(1.5)   # the title's pictures and fade
         page.shot(os.path.join(shots, "web_01_title.png"))
 
+        audio = "window.Module && Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state"
+        print("web smoke: audio before the first touch: %s" % page.js(audio))
         page.touch(TITLE_START)
         time.sleep(1.5)
         page.shot(os.path.join(shots, "web_02_chapters.png"))
+        if page.js(audio) != "running":   # the page may not sound until touched; then it must
+            faults.append("audio not running after the first touch: %s" % page.js(audio))
         page.touch(CHAPTER_ONE)
         time.sleep(1.0)
         page.touch(STORY_TOUCH)
@@ -266,9 +281,13 @@ def main():
             faults.append("the stored preferences changed over a reload")
         page.shot(os.path.join(shots, "web_04_reloaded.png"))
 
-        # A damaged store: moved aside and replaced by a clean one, as on the desktop.
-        page.js(DAMAGE, awaited=True)
-        if not page.reload():
+        # A damaged store: moved aside and replaced by a clean one, as on the desktop. It is
+        # damaged while no game runs, so no write of the game's own comes in between.
+        page.call("Page.navigate", url=url.replace("index.html", "blank.html"))
+        if not page.wait_js("document.title == 'blank'", 30) or not page.js(DAMAGE, awaited=True):
+            faults.append("the stored preferences could not be damaged")
+        page.call("Page.navigate", url=url)
+        if not page.wait_js("window.Module && Module.firstFrameMs", 30):
             faults.append("no first frame over a damaged store")
         time.sleep(1.0)
         aside = page.js(STORED % (PREFS_FILE + ".damaged-1"), awaited=True)
@@ -278,10 +297,18 @@ def main():
         if not clean or "garbage" in clean or not clean.rstrip().split("\n")[-1].startswith("end "):
             faults.append("no clean store after the damaged one: %r" % (clean or "")[:80])
 
+        # A viewport of another shape (a tablet, a phone's browser bars): the same letterbox
+        # as the desktop's window.
+        page.call("Emulation.setDeviceMetricsOverride", width=1280, height=1000, deviceScaleFactor=1,
+                  mobile=False)
+        time.sleep(1.0)
+        page.shot(os.path.join(shots, "web_05_other_shape.png"))
+
         for level, text in page.console():
             print("web smoke: console %s: %s" % (level, text))
             if level in ("error", "assert"):
                 faults.append("console " + level + ": " + text)
+
     except RuntimeError as e:
         if str(e) != "stopped":
             faults.append(str(e))
