@@ -399,6 +399,7 @@ bool App::Frame()
     if (options.reportFrames && lastDrew)
         std::printf("frame %.6f %.4f\n", MonotonicSeconds(), (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0);
     ++framesRun;
+    Worker::RunQueuedJobs();   // no threads: background work fills the time between frames
     Input::BeginFrame();   // clears the this-frame flags for the next frame
     if (Application::QuitRequested()) {
         if (!quit) Application::Notify(Lifecycle::Quitting);

@@ -177,7 +177,10 @@ void Worker::RunMainThreadQueue()
         calls.swap(queue.calls);
     }
     for (const auto& call : calls) RunGuarded(call, "main-thread call");
+}
 
+void Worker::RunQueuedJobs()
+{
     Pool& pool = ThePool();
     if (pool.threaded) return;
     // Jobs queued while these run wait for the next frame once the budget is spent.

@@ -4,8 +4,8 @@
 // given (two run at a time at most); results come back to the game through PostToMainThread, whose
 // calls the frame loop runs once a frame with RunMainThreadQueue. Everything here may be called
 // from any thread. Where the platform has no threads (a web build without pthreads) the same
-// queue is worked through on the main loop: RunMainThreadQueue runs queued jobs for a few
-// milliseconds after the posted calls, and WaitForBackgroundWork runs all of them.
+// queue is worked through on the main loop: RunQueuedJobs, after a frame is drawn, runs queued
+// jobs for a few milliseconds, and WaitForBackgroundWork runs all of them.
 //
 // The pool and the queue belong to the current Context: a game's jobs end with its context.
 // A job that throws is logged and dropped: no exception leaves a worker or the queue.
@@ -27,6 +27,9 @@ public:
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs
     // wait for the next frame, so a call that posts itself cannot stall the frame.
     static void RunMainThreadQueue();
+    // For the frame loop, after the frame is drawn: without threads, runs queued background
+    // jobs for a few milliseconds (at least one); with threads, nothing.
+    static void RunQueuedJobs();
     // Waits until no background work is queued or running (jobs queued by jobs included), then
     // stops the worker threads; the next RunInBackground starts them again. Called at shutdown
     // and by tests. Not from a background job (it would wait for itself).

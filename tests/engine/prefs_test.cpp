@@ -531,7 +531,7 @@ TEST(PrefsWrites, WithoutThreadsTheMainLoopWritesAndCoalesces)
         static int steps;
         steps = 0;
         PrefStore::writeStepHook = [] { ++steps; };
-        Worker::RunMainThreadQueue();
+        Worker::RunQueuedJobs();
         PrefStore::writeStepHook = nullptr;
         EXPECT_EQ(onDisk("rate"), 50);
         // A write takes a step per byte and a handful more: two writes would take twice the bytes.
@@ -540,7 +540,7 @@ TEST(PrefsWrites, WithoutThreadsTheMainLoopWritesAndCoalesces)
         store.SetInt("rate", 99);   // queued, not yet run: closing writes it itself
     }
     EXPECT_EQ(onDisk("rate"), 99);
-    Worker::RunMainThreadQueue();   // the closed store's job runs now and finds nothing to do
+    Worker::RunQueuedJobs();   // the closed store's job runs now and finds nothing to do
     EXPECT_EQ(PrefStore(path).GetInt("rate"), 99);
 }
 

@@ -165,10 +165,11 @@ TEST(WorkerWithoutThreads, JobsWaitForTheMainLoopAndRunThereInOrder)
             order.push_back(i);
             if (i == 0) Worker::PostToMainThread([&] { order.push_back(100); });
         });
-    EXPECT_TRUE(order.empty());   // queueing never runs a job inside the caller's frame
-    Worker::RunMainThreadQueue();
+    Worker::RunMainThreadQueue();   // a frame's start runs posted calls, not jobs
+    EXPECT_TRUE(order.empty());     // queueing never runs a job inside the caller's frame
+    Worker::RunQueuedJobs();        // the frame is drawn: now the jobs
     ASSERT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
-    Worker::RunMainThreadQueue();   // the result posted by a job comes a frame later
+    Worker::RunMainThreadQueue();   // the result posted by a job comes at the next frame's start
     EXPECT_EQ(order.back(), 100);
     EXPECT_TRUE(allOnMain);
 }
@@ -182,7 +183,7 @@ TEST(WorkerWithoutThreads, LongJobsSpreadOverFramesAndWaitRunsThemAll)
             ++ran;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         });
-    Worker::RunMainThreadQueue();
+    Worker::RunQueuedJobs();
     // Each job takes 5 ms and a frame gives them 8: at most two run before the frame goes on.
     EXPECT_GE(ran, 1);
     EXPECT_LE(ran, 2);

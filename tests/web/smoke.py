@@ -234,7 +234,9 @@ def main():
             faults.append("no first frame within 30 s")
             page.shot(os.path.join(shots, "web_stuck.png"))
             raise RuntimeError("stopped")
-        print("web smoke: first frame %.0f ms after the page started loading" % first)
+        print("web smoke: first frame %.0f ms after the page started loading (game code started at %.0f ms)"
+              % (first, page.js("Module.runtimeReadyMs") or 0))
+        page.shot(os.path.join(shots, "web_00_first_frame.png"))
         time.sleep(1.5)   # the title's pictures and fade
         page.shot(os.path.join(shots, "web_01_title.png"))
 
