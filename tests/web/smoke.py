@@ -252,6 +252,13 @@ def main():
         page.touch(STORY_TOUCH)
         time.sleep(2.5)
         page.shot(os.path.join(shots, "web_03_story.png"))
+        # The phone's back key (a step back in the page's history) is the game's Escape: the
+        # story's options come up, and the page stays.
+        page.js("history.back()")
+        time.sleep(1.0)
+        if not page.js("location.pathname.endsWith('index.html') && !!window.Module"):
+            faults.append("the back key left the page")
+        page.shot(os.path.join(shots, "web_03b_back_key.png"))
 
         # Music comes from the site only once it plays, after the title is on screen.
         music = page.js("performance.getEntriesByType('resource').filter(e => e.name.includes('/music/'))"
