@@ -70,7 +70,17 @@ std::optional<Key> GameKey(SDL_Keycode k)
 }
 } // namespace
 
+namespace {
+// The App of this game: a part of its Context.
+struct RunningApp {
+    App* app = nullptr;
+};
+App*& Running() { return Context::Current().Get<RunningApp>().app; }
+} // namespace
+
 App::App(AppOptions o) : context(std::make_unique<Context>()), options(std::move(o)) {}
+
+App* App::Current() { return Running(); }
 
 App::~App()
 {
@@ -86,10 +96,10 @@ App::~App()
     Fonts::Shutdown();
     AudioMixer::Close();
     Prefs::Close();
+    if (Running() == this) Running() = nullptr;
     context.reset();   // what is left of this game's state, before SDL goes
     if (window) SDL_DestroyWindow(window);
     if (sdlStarted) SDL_Quit();
-    if (current == this) current = nullptr;
 }
 
 void App::EndProcess(int status)
@@ -102,7 +112,7 @@ void App::EndProcess(int status)
 
 bool App::Init()
 {
-    current = this;
+    Running() = this;
 #if defined(__GLIBC__)
     // Pictures, the canvas and glyph pages (megabytes each) get pages of their own that go back
     // to the system when freed; glibc's moving threshold would soon put them in the heap, whose

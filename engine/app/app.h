@@ -66,7 +66,7 @@ public:
     // Returns the game time it goes on from.
     double ContinueInRealTime();
 
-    static App* Current() { return current; }
+    static App* Current();
 
 private:
     void PollEvents();
@@ -93,7 +93,6 @@ private:
     uint64_t startCounter = 0;
     double lastReal = 0, timeOffset = 0;
     int lifecycleListener = -1;
-    static inline App* current = nullptr;
 };
 
 } // namespace engine

@@ -1,12 +1,16 @@
 #include "engine/core/random.h"
 
+#include "engine/core/context.h"
+
 namespace engine {
 
-std::mt19937_64& Random::Engine()
-{
-    static std::mt19937_64 engine{std::random_device{}()};
-    return engine;
-}
+namespace {
+struct Generator {
+    std::mt19937_64 engine{std::random_device{}()};
+};
+} // namespace
+
+std::mt19937_64& Random::Engine() { return Context::Current().Get<Generator>().engine; }
 
 void Random::Seed(uint64_t seed) { Engine().seed(seed); }
 

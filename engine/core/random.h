@@ -1,5 +1,7 @@
 #pragma once
-// The one seedable random generator. Tests seed it to make quizzes repeatable.
+// The one seedable random generator of the running game (a part of its Context, so a game
+// or test seeded alike draws alike whatever ran before it). Tests seed it to make quizzes
+// repeatable.
 #include <cstdint>
 #include <random>
 

@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 
 namespace engine {
 
 namespace {
-std::map<std::string, Template, std::less<>>& TemplateRegistry()
-{
-    static std::map<std::string, Template, std::less<>> registry;
-    return registry;
-}
+// This game's scene and templates: a part of the current Context, so one game's templates
+// and scene are never another's.
+struct SceneState {
+    Scene* current = nullptr;
+    std::map<std::string, Template, std::less<>> templates;
+};
+SceneState& State() { return Context::Current().Get<SceneState>(); }
+
+std::map<std::string, Template, std::less<>>& TemplateRegistry() { return State().templates; }
 
 template <class Fn>
 void ForEachIn(SceneObject& o, const Fn& fn)
@@ -31,7 +36,7 @@ Scene::Scene() : root(std::make_unique<SceneObject>(*this, ""))
 
 Scene::~Scene()
 {
-    if (current == this) current = nullptr;
+    if (State().current == this) State().current = nullptr;
     for (size_t i = 0; i < root->ChildCount(); ++i) Destroy(root->Child(i));
     Reap();
     systems.clear();
@@ -193,9 +198,12 @@ void Scene::Deactivate(SceneObject& object)
     }
 }
 
+Scene* Scene::Current() { return State().current; }
+void Scene::SetCurrent(Scene* s) { State().current = s; }
+
 void Scene::RunFrame()
 {
-    current = this;
+    State().current = this;
     keepAwake = false;
     FlushAwake();
     StartNew();

@@ -111,8 +111,8 @@ public:
     size_t ComponentCount() const { return components.size(); }
 
     // The scene the running frame loop plays (null outside one). Set by the App and harness.
-    static Scene* Current() { return current; }
-    static void SetCurrent(Scene* s) { current = s; }
+    static Scene* Current();
+    static void SetCurrent(Scene* s);
 
 private:
     friend class SceneObject;
@@ -133,7 +133,6 @@ private:
     int buildDepth = 0;
     bool reaping = false;
     bool keepAwake = false, keptAwake = false;
-    static inline Scene* current = nullptr;
 };
 
 // The single-instance rule of the managers: the first one registers in its static `ins`;

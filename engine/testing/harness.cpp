@@ -39,7 +39,6 @@ bool IsSelfOrBelow(const SceneObject* hit, const SceneObject* target)
 Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.framesPerSecond > 0 ? o.framesPerSecond : 60)
 {
     Log::SetEcho(o.echoLog);
-    Random::Seed(o.seed);
     AppOptions options;
     options.headless = !o.window;
     options.startWindowed = true;
@@ -48,6 +47,7 @@ Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.f
     options.prefsPath = tempDir + "/prefs.txt";
     options.dataDir = o.dataDir;
     app = std::make_unique<App>(options);
+    Random::Seed(o.seed);   // the game's own generator: the App made its Context current
     ok = app->Init();
     app->SetDrawEveryFrame(o.drawEveryFrame);
 }
