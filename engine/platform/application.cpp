@@ -32,12 +32,8 @@ struct Application::State {
     bool fullScreen = false;
     std::vector<Listener> listeners;
     int nextListenerId = 1;
+    std::function<Reachability()> reachabilityProvider;   // a test's stand-in for the OS question
 };
-
-namespace {
-// A test's stand-in for the OS question; it outlives games so a test may set it before one starts.
-std::function<Reachability()> reachabilityProvider;
-} // namespace
 
 Application::State& Application::S() { return Context::Current().Get<State>(); }
 
@@ -107,13 +103,13 @@ void Application::ReportScreen(int width, int height, bool full)
 
 Reachability Application::InternetReachability()
 {
-    if (reachabilityProvider) return reachabilityProvider();
+    if (S().reachabilityProvider) return S().reachabilityProvider();
     return AskTheSystem();
 }
 
 void Application::SetReachabilityProvider(std::function<Reachability()> provider)
 {
-    reachabilityProvider = std::move(provider);
+    S().reachabilityProvider = std::move(provider);
 }
 
 double Application::RealtimeSinceStartup() { return Time::Now(); }
@@ -150,7 +146,6 @@ void Application::Notify(Lifecycle event)
 void Application::Reset()
 {
     S() = State{};
-    reachabilityProvider = nullptr;
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <random>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
@@ -177,16 +178,25 @@ void LocalGameServices::Define(std::vector<AchievementInfo> achievements) { cata
 
 // --- the facade ---
 
+struct GameServices::State {
+    std::unique_ptr<GameServicesClient> client;
+    bool activated = false;
+};
+
+GameServices::State& GameServices::S() { return Context::Current().Get<State>(); }
+
+bool GameServices::Activated() { return S().activated; }
+
 void GameServices::Install(std::unique_ptr<GameServicesClient> c)
 {
-    client = std::move(c);
-    activated = false;
+    S().client = std::move(c);
+    S().activated = false;
 }
 
 GameServicesClient& GameServices::Client()
 {
-    if (!client) client = std::make_unique<LocalGameServices>();
-    return *client;
+    if (!S().client) S().client = std::make_unique<LocalGameServices>();
+    return *S().client;
 }
 
 LocalGameServices* GameServices::Local() { return dynamic_cast<LocalGameServices*>(&Client()); }
@@ -199,13 +209,13 @@ void GameServices::Activate()
         Log::Line("GameServices: Activate before InitializeInstance: the client stays inactive");
         return;
     }
-    activated = true;
+    S().activated = true;
     Client().Activate();
 }
 
 void GameServices::Authenticate(GameServicesClient::ResultCallback callback)
 {
-    if (!activated) {
+    if (!S().activated) {
         Log::Line("GameServices: Authenticate before Activate: not signed in");
         PostResult(callback, false);
         return;
@@ -213,14 +223,14 @@ void GameServices::Authenticate(GameServicesClient::ResultCallback callback)
     Client().Authenticate(std::move(callback));
 }
 
-bool GameServices::IsAuthenticated() { return activated && Client().IsAuthenticated(); }
+bool GameServices::IsAuthenticated() { return S().activated && Client().IsAuthenticated(); }
 
-std::string GameServices::IdToken() { return activated ? Client().IdToken() : std::string(); }
+std::string GameServices::IdToken() { return S().activated ? Client().IdToken() : std::string(); }
 
 void GameServices::ReportProgress(std::string_view achievementId, double progress,
                                   GameServicesClient::ResultCallback callback)
 {
-    if (!activated) {
+    if (!S().activated) {
         Log::Line("GameServices: report for \"" + std::string(achievementId) + "\" before Activate: not sent");
         PostResult(callback, false);
         return;
@@ -230,7 +240,7 @@ void GameServices::ReportProgress(std::string_view achievementId, double progres
 
 void GameServices::LoadAchievements(std::function<void(std::vector<AchievementState>)> callback)
 {
-    if (!activated) {
+    if (!S().activated) {
         if (callback) Worker::PostToMainThread([callback] { callback({}); });
         return;
     }
@@ -239,7 +249,7 @@ void GameServices::LoadAchievements(std::function<void(std::vector<AchievementSt
 
 void GameServices::ShowAchievementsUI()
 {
-    if (!activated) {
+    if (!S().activated) {
         Log::Line("GameServices: ShowAchievementsUI before Activate: nothing shown");
         return;
     }

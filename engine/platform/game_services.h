@@ -162,7 +162,7 @@ public:
     static void SetDebugLogging(bool on) { Client().SetDebugLogging(on); }
     // Makes the installed client the service behind the calls below; it must be initialised.
     static void Activate();
-    static bool Activated() { return activated; }
+    static bool Activated();
 
     static void Authenticate(GameServicesClient::ResultCallback callback);
     static bool IsAuthenticated();
@@ -173,8 +173,8 @@ public:
     static void ShowAchievementsUI();
 
 private:
-    static inline std::unique_ptr<GameServicesClient> client;
-    static inline bool activated = false;
+    struct State;   // this game's client and whether it is active: a part of the current Context
+    static State& S();
 };
 
 } // namespace engine

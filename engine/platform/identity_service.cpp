@@ -3,6 +3,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/platform/worker.h"
 
@@ -66,15 +67,22 @@ void SignInResult::Finish(SignInStatus status, IdentityUser user) const
     for (const Continuation& c : waiting) c(*this);
 }
 
+struct IdentityService::Installed {
+    std::unique_ptr<IdentityService> service;
+};
+
+std::unique_ptr<IdentityService>& IdentityService::Instance() { return Context::Current().Get<Installed>().service; }
+
 IdentityService& IdentityService::DefaultInstance()
 {
+    std::unique_ptr<IdentityService>& instance = Instance();
     if (!instance) instance = std::make_unique<LocalIdentityService>();
     return *instance;
 }
 
-void IdentityService::Install(std::unique_ptr<IdentityService> service) { instance = std::move(service); }
+void IdentityService::Install(std::unique_ptr<IdentityService> service) { Instance() = std::move(service); }
 
-void IdentityService::Reset() { instance.reset(); }
+void IdentityService::Reset() { Instance().reset(); }
 
 namespace {
 

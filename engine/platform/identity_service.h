@@ -76,7 +76,8 @@ public:
     static void Reset();
 
 private:
-    static inline std::unique_ptr<IdentityService> instance;
+    struct Installed;   // this game's instance: a part of the current Context
+    static std::unique_ptr<IdentityService>& Instance();
 };
 
 class LocalIdentityService : public IdentityService {

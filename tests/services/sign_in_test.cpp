@@ -22,6 +22,8 @@ namespace {
 
 const char* const kLoginFail = "Login fail... 미쳐버리겠네";
 
+// Each test makes its Harness first: the network, token and outcome set after it are that
+// game's own (its Context holds them), as a real game's would be.
 class SignIn : public servicestest::ServicesTest {
 protected:
     void Boot(Harness& game) { game.Boot(BuildServicesScene); }
@@ -37,9 +39,9 @@ class SignInOnline : public SignIn, public ::testing::WithParamInterface<Reachab
 
 TEST_P(SignInOnline, WaitsForTheTokenThenSignsInAndReportsAppStartOnce)
 {
+    Harness game;
     Reach(GetParam());
     Local().SetTokenDelayFrames(20);
-    Harness game;
     Boot(game);
 
     // The token is 20 frames away: the task keeps looking, nothing reported yet.
@@ -65,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(BothNetworks, SignInOnline,
 
 TEST_F(SignIn, OfflineStartTriesNothingThenTheButtonSignsInAndOpensTheScreen)
 {
-    Reach(Reachability::NotReachable);
     Harness game;
+    Reach(Reachability::NotReachable);
     game.Boot([](engine::Scene& scene) {
         BuildServicesScene(scene);
         BuildAchievementsButton(scene, nullptr, {1640, 40});
@@ -101,9 +103,9 @@ TEST_F(SignIn, OfflineStartTriesNothingThenTheButtonSignsInAndOpensTheScreen)
 
 TEST_F(SignIn, FailedAuthenticationLogsTheLineAndGoesOnWithoutSignIn)
 {
+    Harness game;
     Reach(Reachability::ViaLocalAreaNetwork);
     Local().SetAuthenticationOutcome(false);
-    Harness game;
     game.Boot([](engine::Scene& scene) {
         BuildServicesScene(scene);
         BuildAchievementsButton(scene, nullptr, {1640, 40});
@@ -137,10 +139,10 @@ class SignInIdentity : public SignIn, public ::testing::WithParamInterface<Ident
 
 TEST_P(SignInIdentity, OnlyACompletedSignInLogsLoginAndAppStartNeverWaitsForIt)
 {
+    Harness game;
     const IdentityCase& c = GetParam();
     Reach(Reachability::ViaCarrierDataNetwork);
     Identity().ForceOutcome(c.outcome);
-    Harness game;
     Boot(game);
     game.RunFrames(30);
     Drain();
@@ -156,9 +158,9 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SignInIdentity, ::testing::Values(
 
 TEST_F(SignIn, ATokenThatNeverComesKeepsTheTaskWaitingAndReportsNothing)
 {
+    Harness game;
     Reach(Reachability::ViaLocalAreaNetwork);
     Local().SetTokenDelayFrames(1 << 30);
-    Harness game;
     Boot(game);
     game.RunFrames(300);
     engine::SceneObject* o = game.Find("OnlineLoginManager");
@@ -169,8 +171,8 @@ TEST_F(SignIn, ATokenThatNeverComesKeepsTheTaskWaitingAndReportsNothing)
 
 TEST_F(SignIn, TheTokenNeverReachesTheLog)
 {
-    Reach(Reachability::ViaLocalAreaNetwork);
     Harness game;
+    Reach(Reachability::ViaLocalAreaNetwork);
     Boot(game);
     game.RunFrames(30);
     Drain();
