@@ -124,7 +124,9 @@ SceneObject* BuildDialog(SceneObject* parent, const char* name, const char* head
     AddImage(d, "", Color::Hex(0x2A2430, 140));
     // A control of its own: a touch on the backdrop is taken here and reaches nothing below
     // (the start overlay, a touch-to-continue wait, the story).
-    d->AddComponent<Selectable>()->transition = Transition::None;
+    Selectable* backdrop = d->AddComponent<Selectable>();
+    backdrop->transition = Transition::None;
+    backdrop->navigable = false;
     SceneObject* panel = d->AddChild("Panel");
     panel->Transform().Place({0.5f, 0.5f}, {0, 0}, {w, h});
     AddSliced(panel, "ui/dialog.svg", 40, 100, 40, 40);

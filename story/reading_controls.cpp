@@ -92,7 +92,7 @@ bool ReadingControls::SkipOn() const { return settings.skipReadLines || Input::K
 
 bool ReadingControls::AdvanceKey() const
 {
-    return !BacklogOpen() && !Input::TextInputWanted() && (Input::KeyDown(Key::Enter) || Input::KeyDown(Key::Space));
+    return !BacklogOpen() && !Input::TextInputWanted() && (Input::FreeKey(Key::Enter) || Input::FreeKey(Key::Space));
 }
 
 bool ReadingControls::AdvanceWanted()

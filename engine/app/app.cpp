@@ -304,6 +304,9 @@ void App::PollEvents()
                 if (k == SDLK_HOME) Input::FeedEditKey(EditKey::Home);
                 if (k == SDLK_END) Input::FeedEditKey(EditKey::End);
                 if (k == SDLK_RETURN || k == SDLK_KP_ENTER) Input::FeedEditKey(EditKey::Enter);
+                // Up and Down leave the field for the next control (keyboard focus).
+                if (k == SDLK_UP) Input::FeedKeyDown(Key::Up);
+                if (k == SDLK_DOWN) Input::FeedKeyDown(Key::Down);
             } else if (std::optional<Key> gameKey = GameKey(k)) {
                 // A field being typed into keeps its keys: Enter or Space there is text, not a command.
                 // A held key repeats only where that means "more of the same" (scrolling, moving a

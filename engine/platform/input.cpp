@@ -12,6 +12,7 @@ void Input::BeginFrame()
     S().textTyped.clear();
     for (bool& k : S().editKeys) k = false;
     for (bool& k : S().keysDown) k = false;
+    for (bool& k : S().keysTaken) k = false;
     S().wheelY = 0;
 }
 

@@ -37,6 +37,9 @@ public:
     // counting; the others count once a press) / is held.
     static bool KeyDown(Key k) { return S().keysDown[int(k)]; }
     static bool KeyHeld(Key k) { return S().keysHeld[int(k)]; }
+    // Down this frame and no control took it (the focused button took the Enter, a quiz took
+    // the 2): what the story listens to, so one key does one thing.
+    static bool FreeKey(Key k) { return S().keysDown[int(k)] && !S().keysTaken[int(k)]; }
     // Mouse wheel steps in this frame: positive up (away from the player), negative down.
     static float WheelY() { return S().wheelY; }
 
@@ -55,6 +58,8 @@ public:
     static void FeedEditKey(EditKey k) { S().editKeys[int(k)] = true; }
     static void FeedKeyDown(Key k) { S().keysDown[int(k)] = S().keysHeld[int(k)] = true; }
     static void FeedKeyUp(Key k) { S().keysHeld[int(k)] = false; }
+    // A control used this frame's key (the UI's event system, a quiz's digit answer).
+    static void TakeKey(Key k) { S().keysTaken[int(k)] = true; }
     static void FeedWheel(float stepsUp) { S().wheelY += stepsUp; }
     static void Reset();
 
@@ -73,6 +78,7 @@ private:
         bool editKeys[int(EditKey::Count)] = {};
         bool keysDown[int(Key::Count)] = {};
         bool keysHeld[int(Key::Count)] = {};
+        bool keysTaken[int(Key::Count)] = {};
         float wheelY = 0;
         bool textInputWanted = false;
         Rect textInputArea{};

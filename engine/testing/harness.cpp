@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 
+#include "engine/core/calendar.h"
 #include "engine/core/random.h"
 #include "engine/app/app.h"
 #include "engine/platform/input.h"
@@ -15,6 +16,8 @@
 #include "engine/ui/selectable.h"
 
 namespace engine::testing {
+
+const int HarnessOptions::kFixedToday = Calendar::DayNumber(2026, 4, 1);
 
 namespace {
 std::string MakeTempDir()
@@ -48,6 +51,7 @@ Harness::Harness(HarnessOptions o) : tempDir(MakeTempDir()), framesPerSecond(o.f
     options.dataDir = o.dataDir;
     app = std::make_unique<App>(options);
     Random::Seed(o.seed);   // the game's own generator: the App made its Context current
+    Calendar::SetToday(o.today);
     ok = app->Init();
     app->SetDrawEveryFrame(o.drawEveryFrame);
 }

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,10 @@ struct HarnessOptions {
     std::string dataDir{};         // the game's data folder; empty: found by Resources
     bool window = false;           // a real window (and sound) instead of the dummy drivers
     bool reportFrames = false;     // see AppOptions::reportFrames
+    // The calendar's today (Calendar day number), fixed so day schedules repeat; nullopt: the
+    // system's date.
+    std::optional<int> today = kFixedToday;
+    static const int kFixedToday;   // 2026-04-01
 };
 
 class Harness {

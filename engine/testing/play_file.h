@@ -7,6 +7,7 @@
 //   hold KEY, release KEY   hold a key down across frames (hold ctrl), then let it go
 //   wheel STEPS       turn the mouse wheel (positive up)
 //   drag X1 Y1 X2 Y2  press at one canvas point, move to the other over 10 frames, release
+//   date YYYY-MM-DD   the calendar's today from here on (review schedules)
 //   type TEXT         type text into the focused field
 //   wait SECONDS      run that much game time
 //   until TEXT        run until a shown label contains TEXT (fails after 60 s of game time)

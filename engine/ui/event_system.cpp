@@ -6,6 +6,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/graphic.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 
 namespace engine {
@@ -15,6 +16,19 @@ namespace {
 constexpr float kShownAlpha = 0.5f;
 // Frames land on 1/60 s steps; a settle time met to within this counts as met.
 constexpr double kTimeSlack = 1e-6;
+constexpr Rect kCanvas{0, 0, 1920, 1080};
+// What a key press opens within this time gets the focus (the explanation after a 1-4 answer).
+constexpr double kKeyOpensSeconds = 1.0;
+// The ring stands this far outside the control, in the picture's 9-slice border.
+constexpr float kRingOutset = 10, kRingBorder = 28;
+constexpr size_t kHistoryDepth = 8;
+
+Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+
+void Forget(std::vector<Selectable*>& list, const Selectable* s)
+{
+    list.erase(std::remove(list.begin(), list.end(), s), list.end());
+}
 
 bool BlocksRaycasts(const SceneObject& o)
 {
@@ -66,7 +80,12 @@ void EventSystem::Unregister(Selectable* s)
     if (s->shownSince >= 0) NoteVanished(*s);
     s->shownSince = -1;
     selectables.erase(std::remove(selectables.begin(), selectables.end(), s), selectables.end());
+    shownChanged = true;
     if (pressed == s) pressed = nullptr;
+    if (keyFocus == s) {
+        keyFocus = nullptr;
+        focusLost = true;
+    }
     if (focused == s) {
         focused = nullptr;
         s->OnBlur();
@@ -95,10 +114,14 @@ void EventSystem::WatchShown()
     const double now = Time::Now();
     for (Selectable* s : selectables) {
         const bool shown = s->IsActive() && GroupAlpha(s->Object()) >= kShownAlpha;
-        if (shown && s->shownSince < 0) s->shownSince = now;
+        if (shown && s->shownSince < 0) {
+            s->shownSince = now;
+            shownChanged = true;
+        }
         if (!shown && s->shownSince >= 0) {
             NoteVanished(*s);
             s->shownSince = -1;
+            shownChanged = true;
         }
     }
     vanished.erase(std::remove_if(vanished.begin(), vanished.end(),
@@ -106,7 +129,20 @@ void EventSystem::WatchShown()
                    vanished.end());
 }
 
-void EventSystem::Step() { WatchShown(); }
+void EventSystem::Step()
+{
+    WatchShown();
+    if (keyMode) {
+        // A key opened something, or what had the focus went away (covered, hidden, moved off).
+        const bool opened = shownChanged && Time::Now() - lastKeyUse <= kKeyOpensSeconds + kTimeSlack;
+        if (keyFocus && (shownChanged || focusLost) && !Reachable(*keyFocus)) focusLost = true;
+        // A focus that still stands keeps its place; a lost one, or none, takes what opened.
+        if (focusLost || (opened && !keyFocus)) Refocus(focusLost);
+    }
+    shownChanged = false;
+    focusLost = false;
+    PlaceRing();
+}
 
 bool EventSystem::JustVacated(Vec2 p) const
 {
@@ -137,12 +173,15 @@ void EventSystem::PreUpdate()
         pressed->OnDrag(p);
     }
     if (Input::PointerUp()) PointerUp(p);
+    NavigateKeys();
     // Index loop: a look refresh runs no game code, but stay safe if the list grows.
     for (size_t i = 0; i < selectables.size(); ++i) selectables[i]->RefreshLook();
 }
 
 void EventSystem::PointerDown(Vec2 p)
 {
+    // A touch: the player plays by touch again, and the ring goes until the next arrow key.
+    keyMode = false;
     Selectable* hit = SelectableAt(p);
     if (focused && focused != hit) SetFocus(nullptr);
     // The touch belongs to the control under it, or to the one that just left that spot.
@@ -166,6 +205,8 @@ void EventSystem::PointerUp(Vec2 p)
     // The release callback may have hidden it or turned it off.
     if (SelectableAt(p) != s || !s->IsActive() || !s->IsInteractable()) return;
     if (s->WantsFocus()) SetFocus(s);
+    // Arrow keys go on from the control touched last.
+    if (s->navigable) keyFocus = s;
     s->OnClick();
 }
 
@@ -173,7 +214,163 @@ void EventSystem::OnObjectDestroyed(SceneObject& object)
 {
     if (pressed && &pressed->Object() == &object) pressed = nullptr;
     if (focused && &focused->Object() == &object) focused = nullptr;
+    if (keyFocus && &keyFocus->Object() == &object) {
+        keyFocus = nullptr;
+        focusLost = true;
+    }
+    auto gone = [&object](const Selectable* s) { return &s->Object() == &object; };
+    focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(), gone), focusHistory.end());
+    reachableThen.erase(std::remove_if(reachableThen.begin(), reachableThen.end(), gone), reachableThen.end());
+    if (ring == &object) ring = nullptr;
     for (Selectable* s : selectables) s->ForgetObject(object);
+}
+
+bool EventSystem::Reachable(const Selectable& s) const
+{
+    if (!s.navigable || !s.IsActive() || GroupAlpha(s.Object()) < kShownAlpha) return false;
+    const Vec2 c = Centre(s.Object().Transform().WorldRect());
+    if (!kCanvas.Contains(c)) return false;
+    return SelectableAt(c) == &s;
+}
+
+std::vector<Selectable*> EventSystem::ReachableNow() const
+{
+    std::vector<Selectable*> out;
+    for (Selectable* s : selectables)
+        if (Reachable(*s)) out.push_back(s);
+    return out;
+}
+
+Rect EventSystem::FocusRect(const Selectable& s) const
+{
+    const SceneObject* area = s.focusArea ? s.focusArea : &s.Object();
+    return area->Transform().WorldRect();
+}
+
+void EventSystem::FocusByKey(Selectable* s)
+{
+    keyFocus = s;
+    reachableThen = ReachableNow();
+}
+
+void EventSystem::NavigateKeys()
+{
+    // A text field that has the typing keeps Left, Right and Enter; Up and Down leave it.
+    static const std::pair<Key, NavDirection> kArrows[] = {
+        {Key::Up, NavDirection::Up}, {Key::Down, NavDirection::Down},
+        {Key::Left, NavDirection::Left}, {Key::Right, NavDirection::Right}};
+    for (const auto& [key, dir] : kArrows) {
+        if (!Input::KeyDown(key)) continue;
+        if (focused && (key == Key::Left || key == Key::Right)) continue;
+        if (focused) SetFocus(nullptr);
+        Input::TakeKey(key);
+        const bool wasShown = keyMode && keyFocus;
+        keyMode = true;
+        lastKeyUse = Time::Now();
+        // The first arrow after touch play only shows where the focus is.
+        if (!wasShown && keyFocus && Reachable(*keyFocus)) FocusByKey(keyFocus);
+        else MoveFocus(dir);
+    }
+    if (Input::EscapeDown() && keyMode) lastKeyUse = Time::Now();
+    for (Key key : {Key::Enter, Key::Space}) {
+        if (!Input::KeyDown(key) || !keyMode || !keyFocus || focused) continue;
+        PressByKey(*keyFocus, key);
+    }
+}
+
+void EventSystem::MoveFocus(NavDirection dir)
+{
+    std::vector<Selectable*> open;
+    for (Selectable* s : ReachableNow())
+        if (s != keyFocus && s->IsInteractable()) open.push_back(s);
+    std::vector<Rect> rects;
+    for (Selectable* s : open) rects.push_back(s->Object().Transform().WorldRect());
+    const bool from = keyFocus && Reachable(*keyFocus);
+    const Rect start = from ? keyFocus->Object().Transform().WorldRect() : NavEntryPoint(dir, kCanvas);
+    if (std::optional<size_t> i = NavTarget(start, dir, rects)) FocusByKey(open[*i]);
+    else if (from) FocusByKey(keyFocus);   // nothing that way: stay
+}
+
+void EventSystem::Refocus(bool lost)
+{
+    Selectable* old = keyFocus;
+    const std::vector<Selectable*> now = ReachableNow();
+    // Reachable now and not when the focus last landed: just shown (a window opened) or
+    // uncovered (one closed).
+    std::vector<Selectable*> opened, uncovered;
+    for (Selectable* s : now) {
+        if (!s->IsInteractable() || std::find(reachableThen.begin(), reachableThen.end(), s) != reachableThen.end())
+            continue;
+        const bool justShown = s->shownSince >= Time::Now() - kKeyOpensSeconds - kTimeSlack;
+        (justShown ? opened : uncovered).push_back(s);
+    }
+    auto first = [](const std::vector<Selectable*>& list) {
+        return *std::min_element(list.begin(), list.end(), [](const Selectable* a, const Selectable* b) {
+            return ReadingOrderLess(a->Object().Transform().WorldRect(), b->Object().Transform().WorldRect());
+        });
+    };
+    if (!opened.empty()) {
+        if (old) {
+            Forget(focusHistory, old);
+            focusHistory.push_back(old);
+            if (focusHistory.size() > kHistoryDepth) focusHistory.erase(focusHistory.begin());
+        }
+        FocusByKey(first(opened));
+        return;
+    }
+    if (!lost) return;
+    // Back where the player was before what covered it opened.
+    for (size_t i = focusHistory.size(); i-- > 0;) {
+        Selectable* back = focusHistory[i];
+        if (std::find(now.begin(), now.end(), back) == now.end()) continue;
+        focusHistory.resize(i);
+        FocusByKey(back);
+        return;
+    }
+    if (!uncovered.empty()) {
+        FocusByKey(first(uncovered));
+        return;
+    }
+    keyFocus = nullptr;
+    reachableThen = now;
+}
+
+bool EventSystem::PressByKey(Selectable& s, Key key)
+{
+    if (!Reachable(s)) return false;
+    Input::TakeKey(key);
+    keyMode = true;
+    lastKeyUse = Time::Now();
+    if (!s.IsInteractable()) return false;
+    if (s.shownSince < 0 || Time::Now() - s.shownSince < settleSeconds - kTimeSlack) return false;
+    if (s.navigable && keyFocus != &s) FocusByKey(&s);
+    if (s.WantsFocus()) SetFocus(&s);
+    s.OnClick();
+    return true;
+}
+
+void EventSystem::PlaceRing()
+{
+    const bool show = keyMode && keyFocus && keyFocus->IsActive();
+    if (!show) {
+        if (ring && ring->ActiveSelf()) ring->SetActive(false);
+        return;
+    }
+    if (!ring) {
+        // Made at the first key, so a touch player's scene stays as it was built.
+        ring = scene.CreateObject("FocusRing");
+        Image* picture = ring->AddComponent<Image>();
+        picture->picture = "ui/focus_ring.svg";
+        picture->type = Image::Type::Sliced;
+        for (float& b : picture->border) b = kRingBorder;
+        picture->raycastTarget = false;
+    }
+    // Over everything: the last object drawn.
+    SceneObject& root = scene.Root();
+    if (ring->SiblingIndex() + 1 != root.ChildCount()) ring->SetSiblingIndex(root.ChildCount() - 1);
+    const Rect r = FocusRect(*keyFocus);
+    ring->Transform().TopLeft(r.x - kRingOutset, r.y - kRingOutset, r.w + 2 * kRingOutset, r.h + 2 * kRingOutset);
+    if (!ring->ActiveSelf()) ring->SetActive(true);
 }
 
 } // namespace engine

@@ -19,10 +19,23 @@
 // opened or uncovered (the next question's answer under the explanation's button, a chapter
 // card fading in under the title's prompt). A press on a control, ready or not, is taken:
 // Input::FreeTouch() stays false, so the story under it does not move on as well.
+//
+// Keyboard and pad focus: the arrow keys move a focus between the controls a touch could reach
+// now (shown, interactable, their centre on the canvas and not covered: a dialog's backdrop
+// leaves only the dialog's controls), to the nearest one on that side (spatial_nav.h). A ring in
+// the UI skin's look ("ui/focus_ring.svg") goes round the focused control; it first appears with
+// the first arrow key and hides again at the next touch, so a touch player never sees it.
+// Enter or Space presses the focused control as a tap would (taking the key: Input::FreeKey
+// stays false, so the story does not move on too). When the focused control goes away (a
+// window opens over it, it hides), focus goes back to the control it last left that is
+// reachable again, else to the first control of what just opened, in reading order; with
+// neither it is dropped. A control just shown that a key press opened is focused the same way.
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/platform/input.h"
+#include "engine/ui/spatial_nav.h"
 
 namespace engine {
 
@@ -58,7 +71,26 @@ public:
     void Register(Selectable* s);
     void Unregister(Selectable* s);
 
+    // The control arrow keys have focused (null: none), and whether its ring is shown.
+    Selectable* KeyFocus() const { return keyFocus; }
+    bool KeyMode() const { return keyMode; }
+    // Reachable by keys now: shown, navigable, centre on the canvas and on top there.
+    bool Reachable(const Selectable& s) const;
+    // Presses s for a key (a quiz's 1-4, the Enter on the focus) as a tap would, when it is
+    // reachable, interactable and shown for settleSeconds; takes the key either way it lands.
+    bool PressByKey(Selectable& s, Key key);
+    // The ring's object (null until a key first shows it).
+    SceneObject* FocusRingObject() const { return ring; }
+
 private:
+    void NavigateKeys();
+    void MoveFocus(NavDirection dir);
+    // The focus went away, or a key just opened something: find it a new home.
+    void Refocus(bool lost);
+    void FocusByKey(Selectable* s);
+    std::vector<Selectable*> ReachableNow() const;
+    void PlaceRing();
+    Rect FocusRect(const Selectable& s) const;
     void PointerDown(Vec2 p);
     void PointerUp(Vec2 p);
     // Stamps when each control was first seen shown; notes where a shown one went away.
@@ -77,6 +109,16 @@ private:
         double at;
     };
     std::vector<Vanished> vanished;
+
+    // Keyboard focus (apart from the text focus above).
+    Selectable* keyFocus = nullptr;
+    bool keyMode = false;
+    bool focusLost = false;                  // keyFocus went away since the last frame
+    bool shownChanged = false;               // some control was shown or hidden this frame
+    double lastKeyUse = -1e9;                // game time a key last pressed or opened something
+    std::vector<Selectable*> focusHistory;   // where focus was before what covered it opened
+    std::vector<Selectable*> reachableThen;  // reachable when focus last landed
+    SceneObject* ring = nullptr;
 };
 
 } // namespace engine

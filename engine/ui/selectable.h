@@ -34,6 +34,10 @@ public:
     std::string normalPicture, pressedPicture, disabledPicture;
     float pressedOffset = 0;                   // px down while pressed; Button sets 4
     SceneObject* offsetTarget = nullptr;       // this object or a child; null: this object
+    // Arrow keys may focus it (a backdrop that only swallows touches says no).
+    bool navigable = true;
+    // What the focus ring goes round; null: this object (a full-screen touch area names its prompt).
+    SceneObject* focusArea = nullptr;
 
     // The flag, and no CanvasGroup above says otherwise.
     bool IsInteractable() const;
