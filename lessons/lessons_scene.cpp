@@ -50,6 +50,11 @@ void KanaCell(SceneObject& root)
     b->pressedOffset = 2;
     Label* l = AddLabel(&root, "Label", "", 36, kInk);
     l->wrap = false;
+    // The review's mastery dots down the right edge, clear of the kana (Prologue::ShowMastery).
+    SceneObject* mastery = root.AddChild("Mastery");
+    mastery->Transform().TopLeft(kGridCell.x - 20, (kGridCell.y - 42) / 2 - 1, 14, 42);
+    AddImage(mastery, "")->raycastTarget = false;
+    mastery->SetActive(false);
     root.AddComponent<Btn_Alphabet>();
 }
 

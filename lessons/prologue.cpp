@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/kana_review.h"
 #include "game/shown.h"
 #include "story/game_manager.h"
 
@@ -108,6 +109,7 @@ void Prologue::CheckProgress()
     case Progress::study1:
         setBackground(kBackgroundStreet);
         StartTask(gm->MoveHiyori("0", "", 0.5f));
+        ShowMastery();
         SetShown(FifthyUmObj, true);
         break;
     case Progress::story2:
@@ -181,6 +183,18 @@ void Prologue::Btn_Alphabet_5NextPrevious(bool Previous)
     StartTask(Aiueo_Open(0, true));
     StartTask(Aiueo_Open(0.5f, true));
     game::Hub::Of(GetScene()).playEffect(game::Effect::kanaReveal);
+}
+
+void Prologue::ShowMastery()
+{
+    for (size_t j = 0; j < alphabet.hiragana_Obj.size() && j < aiueo.hiragana_Char.size(); ++j) {
+        engine::SceneObject* mark = alphabet.hiragana_Obj[j] ? alphabet.hiragana_Obj[j]->FindPath("Mastery") : nullptr;
+        if (!mark) continue;
+        const int dots = IsBlank(aiueo.hiragana_Char[j]) ? 0 : game::review::Mastery(game::review::Load(aiueo.hiragana_Char[j]));
+        if (auto* picture = mark->GetComponent<engine::Image>())
+            picture->picture = dots > 0 ? "ui/mastery_" + std::to_string(dots) + ".svg" : "";
+        SetShown(mark, dots > 0);
+    }
 }
 
 void Prologue::FifthUm_Display()

@@ -107,6 +107,9 @@ public:
 
     // Builds the lesson-one grids; once, on the first frame.
     void FifthUm_Display();
+    // Each hiragana cell's mastery mark (child "Mastery") from the kana review store: 1 to 3
+    // dots, none for a kana never answered right since its last miss.
+    void ShowMastery();
     // Row title from fifthUm ("あ행" … "그 외"); other values leave it as it is.
     void FifthUm_OpenSupport();
     // waitTime 0 hides the five cells; otherwise reveals the row from fifthUm, a cell every

@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "game/expect.h"
+#include "game/kana_review.h"
 #include "lessons/kana_reading.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
@@ -77,6 +78,7 @@ void Btn_QuizAnswer::Btn_CheckAnswer()
                 if (yomi[i] == shown && hira[i] != " ") chosenKana.push_back(hira[i]);
             SetExplain(*q, KanaQuizExplanation(asked, reading, shown, chosenKana));
             isCorrect = size_t(quizID) < yomi.size() && yomi[size_t(quizID)] == reading;
+            if (!asked.empty() && asked != " ") game::review::Record(asked, isCorrect);
             break;
         }
         case 3:

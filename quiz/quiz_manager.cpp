@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/animator.h"
+#include "engine/core/calendar.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -17,8 +18,10 @@
 #include "effects/firework_style.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/kana_review.h"
 #include "game/shown.h"
 #include "lessons/prologue.h"
+#include "quiz/kana_draw.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"
 
@@ -436,8 +439,23 @@ void QuizManager::ChapterOneQuestionMake(bool hiraganaQuestion, bool normalQuest
         // the same reading, and the right one is never empty.
         QuizHiragana& entry = quizHiragana[0];
         if (entry.answerNumArray.size() < 4) entry.answerNumArray.resize(4, 0);
+        if (qc[1] == 1) {
+            askedThisAttempt.clear();
+            reviewDraw = game::review::AnySeen(hira);
+        }
+        std::vector<int> review;
+        if (reviewDraw) {
+            std::vector<game::KanaRecord> records;
+            for (const std::string& k : hira) records.push_back(IsBlank(k) ? game::KanaRecord{} : game::review::Load(k));
+            review = ReviewDraw({hira, yomi, records}, engine::Calendar::Today(), askedThisAttempt);
+        }
+        for (size_t i = 0; i < review.size() && i < 4; ++i) {
+            entry.answerNumArray[i] = review[i];
+            answerTemp = hira[size_t(review[i])];
+            quiz.answerInt = review[i];
+        }
         std::vector<std::string> used;
-        for (size_t i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4 && review.size() < 4; ++i) {
             std::vector<int32_t> open;
             for (size_t c = 0; c < hira.size() && c < yomi.size(); ++c)
                 if (!IsBlank(hira[c]) && !IsBlank(yomi[c]) && std::find(used.begin(), used.end(), yomi[c]) == used.end())
@@ -453,6 +471,7 @@ void QuizManager::ChapterOneQuestionMake(bool hiraganaQuestion, bool normalQuest
             quiz.answerInt = c;
         }
         entry.questionMain = answerTemp;
+        askedThisAttempt.push_back(quiz.answerInt);
         // The kana is drawn large in its own label, not at the size of the question's words.
         SetText(quiz.questionText, entry.questionFront + entry.questionFinish);
         SetText(askedKanaText, "「" + entry.questionMain + "」");

@@ -131,6 +131,10 @@ public:
 private:
     std::string answerTemp;
     int32_t storyAnswerCount = 0;
+    // Set at an attempt's first reading question when the learner has answered kana before:
+    // its reading questions then ask what is due for review (quiz/kana_draw.h).
+    bool reviewDraw = false;
+    std::vector<int> askedThisAttempt;
 
 public:
     std::vector<QuizStory> quizStory;

@@ -8,6 +8,7 @@
 #include "crossword/chapter_two.h"
 #include "effects/ruby_text.h"
 #include "engine/anim/animator.h"
+#include "engine/core/calendar.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/label.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/kana_review.h"
 #include "game/shown.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
@@ -236,6 +238,7 @@ void MainTitle::First_Script()
     ShowStartPrompt();
     hub.playMusic(game::Music::title);
     QuizRateCalculate();
+    ShowReviewCount();
 
     // One talk at a time.
     talk.Stop();
@@ -268,6 +271,21 @@ void MainTitle::OpenQuizReplay(std::string entry)
     talk.Stop();
     // Off screen but still shown, so the entries keep running each frame.
     if (c.chapterSelectObj) c.chapterSelectObj->Transform().anchoredPosition = {-1500, 0};
+}
+
+std::string MainTitle::ReviewCountText(int due)
+{
+    return "오늘 복습할 글자가 " + std::to_string(due) + "개 있어요\n1장 '퀴즈 다시 풀기'에서 복습할 수 있어요";
+}
+
+void MainTitle::ShowReviewCount()
+{
+    if (!reviewCountText) return;
+    std::vector<std::string> hiragana, readings;
+    QuizManager::ReadKanaTables(hiragana, readings);
+    const int due = game::review::DueCount(hiragana, engine::Calendar::Today());
+    reviewCountText->SetText(due > 0 ? ReviewCountText(due) : "");
+    SetShown(&reviewCountText->Object(), due > 0);
 }
 
 std::string MainTitle::QuizRateText(int32_t s, int32_t t)

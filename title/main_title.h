@@ -47,6 +47,10 @@ public:
     // Questions in each chapter's quiz, for the success rates. The quiz manager's
     // totalQuestionCount takes over once it exists; until then the title scene sets these.
     std::vector<int32_t> questionTotals;
+    // How many kana are due for review today, under the start prompt; hidden when none are.
+    engine::Label* reviewCountText = nullptr;
+    void ShowReviewCount();
+    static std::string ReviewCountText(int due);
 
     void Start() override;
     void Update() override;

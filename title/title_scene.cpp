@@ -147,6 +147,21 @@ void BuildTitleScene(Scene& scene)
     prompt->raycastTarget = false;
     prompt->SetText(MainTitle::kStartPrompt);
     c.startBtn = start;
+    // Arrow keys ring the prompt, not the whole screen the touch area covers.
+    startButton->focusArea = promptObj;
+
+    // The kana due for review today, under the prompt (MainTitle::ShowReviewCount).
+    SceneObject* review = panel->AddChild("ReviewCount");
+    review->Transform().TopLeft(90, 884, 900, 110);
+    Label* reviewLabel = review->AddComponent<Label>();
+    reviewLabel->fontSize = 34;
+    reviewLabel->bold = true;
+    reviewLabel->color = kInk;
+    reviewLabel->shadowColor = Color::Hex(0xFFFFFF, 200);
+    reviewLabel->alignment = TextAnchor::MiddleCenter;
+    reviewLabel->raycastTarget = false;
+    review->SetActive(false);
+    title->reviewCountText = reviewLabel;
 
     SceneObject* notice = panel->AddChild("ProjectNotice");
     notice->Transform().TopLeft(40, 1010, 1100, 50);
