@@ -42,7 +42,8 @@ T* FindComponent(Scene& scene, const char* path)
     return o ? o->GetComponent<T>() : nullptr;
 }
 
-// One grid square: the letter (child 0) and the question number (child 1).
+// One grid square: the letter (child 0), the question number (child 1) and its verdict mark
+// (child 2).
 void CrosswordCell(SceneObject& root)
 {
     root.Transform().TopLeft(0, 0, kCell, kCell);
@@ -60,6 +61,11 @@ void CrosswordCell(SceneObject& root)
     number->bold = true;
     number->wrap = false;
     number->Object().Transform().TopLeft(10, 4, 60, 30);
+    // The word's verdict beside its number, so right and wrong read without their colours.
+    Label* mark = AddLabel(&root, "Mark", "", 24, kInk, TextAnchor::UpperLeft);
+    mark->bold = true;
+    mark->wrap = false;
+    mark->Object().Transform().TopLeft(26, 4, 34, 30);
     auto* cell = root.AddComponent<Btn_CrossWord>();
     button->onClick.AddListener([cell] { cell->Btn_SelectQuestion(); });
 }

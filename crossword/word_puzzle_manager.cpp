@@ -68,6 +68,7 @@ void WordPuzzleManager::BuildGrid(CrosswordGrid parsed)
 
     // A fresh pass: nothing answered, nothing selected, every letter hidden again.
     answered.fill(false);
+    questionVerdict.fill(-1);
     for (auto& row : shownVerdict) row.fill(-1);
     questionNum = 0;
     for (int r = 0; r < kCrosswordRows; ++r) {
@@ -151,6 +152,7 @@ void WordPuzzleManager::MarkAnswered(int32_t question, int verdict)
 {
     if (question < 1 || question > kCrosswordQuestions) return;
     answered[size_t(question - 1)] = true;
+    questionVerdict[size_t(question - 1)] = verdict;
     for (const CrosswordCell& c : CrosswordTables::Words()[size_t(question - 1)].cells)
         shownVerdict[size_t(c.row)][size_t(c.column)] = verdict;
     if (questionNum == question) questionNum = 0;
@@ -181,9 +183,16 @@ void WordPuzzleManager::RefreshCell(int r, int c)
         letter->SetText(verdict >= 0 ? wordHorizon[size_t(r)][size_t(c)] : "");
         letter->color = verdict >= 0 && size_t(verdict) < correctColor.size() ? correctColor[size_t(verdict)] : look.letter;
     }
-    if (engine::Label* number = ChildLabel(cell, 1)) {
-        const auto* b = cell->GetComponent<Btn_CrossWord>();
-        number->SetText(!block && b && b->num != 0 ? std::to_string(b->num) : "");
+    const auto* b = cell->GetComponent<Btn_CrossWord>();
+    const int32_t shownNumber = !block && b ? b->num : 0;
+    if (engine::Label* number = ChildLabel(cell, 1)) number->SetText(shownNumber != 0 ? std::to_string(shownNumber) : "");
+    if (engine::Label* mark = ChildLabel(cell, 2)) {
+        const int v = shownNumber >= 1 && shownNumber <= kCrosswordQuestions ? questionVerdict[size_t(shownNumber - 1)] : -1;
+        mark->SetText(v == 0 || v == 1 ? verdictMark[size_t(v)] : "");
+        if (v >= 0 && size_t(v) < correctColor.size()) mark->color = correctColor[size_t(v)];
+        // Just right of the number: one digit or two.
+        engine::RectTransform& t = mark->Object().Transform();
+        t.anchoredPosition.x = shownNumber >= 10 ? markOffsetTwoDigits : markOffsetOneDigit;
     }
 }
 

@@ -39,12 +39,17 @@ public:
     static inline WordPuzzleManager* ins = nullptr;
     engine::SceneObject* wordPuzzlePanel = nullptr;   // lays the cells out row by row
     // One cell: a Button with an Image, the letter Label on child 0, the number Label on
-    // child 1, a Btn_CrossWord.
+    // child 1, the verdict mark Label (○ right, × wrong, beside the number) on child 2, a
+    // Btn_CrossWord.
     engine::Template cellTemplate;
     engine::SceneObject* subScriptNamePanel = nullptr;   // hidden while the crossword is open
     engine::SceneObject* btnAnswerPanel = nullptr;
     std::vector<engine::SceneObject*> btnAnswer;        // each: caption Label on child 0
     std::vector<engine::Color> correctColor;            // 0 right, 1 wrong: revealed letters
+    // The verdict marks beside an answered question's number, by verdict: never colour alone.
+    std::array<const char*, 2> verdictMark{"○", "×"};
+    // Where the mark stands (px from the cell's left): after a one- or two-digit number.
+    float markOffsetOneDigit = 26, markOffsetTwoDigits = 41;
     WordText wordText;
     std::array<std::array<engine::SceneObject*, kCrosswordColumns>, kCrosswordRows> btnBlock{};
     std::array<std::array<std::string, kCrosswordColumns>, kCrosswordRows> wordHorizon;
@@ -110,6 +115,8 @@ private:
     int storyFontSize = 0;
     float storyLineSpacing = 0;
     std::array<bool, kCrosswordQuestions> answered{};
+    // Each question's verdict in this pass: -1 open, 0 right, 1 wrong (the ○ / × by its number).
+    std::array<int, kCrosswordQuestions> questionVerdict{};
     // Verdict shown at a revealed cell: -1 hidden, 0 right, 1 wrong (the word answered last).
     std::array<std::array<int, kCrosswordColumns>, kCrosswordRows> shownVerdict{};
 };

@@ -12,7 +12,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/split.h"
 #include "engine/platform/prefs.h"
+#include "engine/platform/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "effects/firework_style.h"
@@ -65,6 +67,26 @@ void QuizManager::Update()
         ChapterThreeCondition() != kChapterConditionQuiz)
         condition = Condition::none;
     SetShown(chapterTwoSkipBtn, ChapterTwoCondition() == kChapterConditionNormalQuiz);
+    AnswerByDigit();
+}
+
+void QuizManager::AnswerByDigit()
+{
+    static constexpr engine::Key kDigits[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3,
+                                              engine::Key::Digit4};
+    if (IsAnswered()) return;
+    // The choices in reading order: the window's four labels, or the crossword's three buttons.
+    std::vector<engine::SceneObject*> choices;
+    if (SelfShown(quiz.normalQuiz_Obj)) {
+        for (engine::Label* l : quiz.answerText) choices.push_back(l ? l->Object().Parent() : nullptr);
+    } else if (SelfShown(quiz.crosswordQuiz_Obj) && wordPuzzle.btnAnswer) {
+        choices = *wordPuzzle.btnAnswer;
+    }
+    for (size_t i = 0; i < choices.size() && i < 4; ++i) {
+        if (!engine::Input::FreeKey(kDigits[i]) || !choices[i]) continue;
+        if (auto* b = choices[i]->GetComponent<engine::Button>(); b && choices[i]->ActiveInHierarchy())
+            GetScene().System<engine::EventSystem>().PressByKey(*b, kDigits[i]);
+    }
 }
 
 int32_t QuizManager::ChapterTwoCondition() const

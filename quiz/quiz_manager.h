@@ -147,6 +147,8 @@ public:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
+    // Keys 1-4 answer the question on screen as a tap on that choice would.
+    void AnswerByDigit();
 
     void OpenNormalQuiz(std::string mainTitle, int currentQuestionCount, int totalQuestionCount,
                         std::string question, std::vector<std::string> answer);

@@ -8,6 +8,7 @@
 //   wheel STEPS       turn the mouse wheel (positive up)
 //   drag X1 Y1 X2 Y2  press at one canvas point, move to the other over 10 frames, release
 //   date YYYY-MM-DD   the calendar's today from here on (review schedules)
+//   focused PATH      fails unless the keyboard focus (its ring shown) is on that object
 //   type TEXT         type text into the focused field
 //   wait SECONDS      run that much game time
 //   until TEXT        run until a shown label contains TEXT (fails after 60 s of game time)

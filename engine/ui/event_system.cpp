@@ -84,6 +84,7 @@ void EventSystem::Unregister(Selectable* s)
     if (pressed == s) pressed = nullptr;
     if (keyFocus == s) {
         keyFocus = nullptr;
+        lostFocus = s;   // hidden, not gone: it may be shown again
         focusLost = true;
     }
     if (focused == s) {
@@ -135,9 +136,16 @@ void EventSystem::Step()
     if (keyMode) {
         // A key opened something, or what had the focus went away (covered, hidden, moved off).
         const bool opened = shownChanged && Time::Now() - lastKeyUse <= kKeyOpensSeconds + kTimeSlack;
-        if (keyFocus && (shownChanged || focusLost) && !Reachable(*keyFocus)) focusLost = true;
+        // Covered, or switched off as something opened (an answered choice beside its
+        // explanation): the focus has lost its place.
+        if (keyFocus && (shownChanged || focusLost) && (!Reachable(*keyFocus) || (opened && !keyFocus->IsInteractable())))
+            focusLost = true;
         // A focus that still stands keeps its place; a lost one, or none, takes what opened.
-        if (focusLost || (opened && !keyFocus)) Refocus(focusLost);
+        // Next frame: what opened is laid out by then (grids lay out in their own Step).
+        if (focusLost || (opened && !keyFocus)) {
+            refocusPending = true;
+            refocusLost = refocusLost || focusLost;
+        }
     }
     shownChanged = false;
     focusLost = false;
@@ -173,6 +181,8 @@ void EventSystem::PreUpdate()
         pressed->OnDrag(p);
     }
     if (Input::PointerUp()) PointerUp(p);
+    if (refocusPending && keyMode) Refocus(refocusLost);
+    refocusPending = refocusLost = false;
     NavigateKeys();
     // Index loop: a look refresh runs no game code, but stay safe if the list grows.
     for (size_t i = 0; i < selectables.size(); ++i) selectables[i]->RefreshLook();
@@ -218,6 +228,7 @@ void EventSystem::OnObjectDestroyed(SceneObject& object)
         keyFocus = nullptr;
         focusLost = true;
     }
+    if (lostFocus && &lostFocus->Object() == &object) lostFocus = nullptr;
     auto gone = [&object](const Selectable* s) { return &s->Object() == &object; };
     focusHistory.erase(std::remove_if(focusHistory.begin(), focusHistory.end(), gone), focusHistory.end());
     reachableThen.erase(std::remove_if(reachableThen.begin(), reachableThen.end(), gone), reachableThen.end());
@@ -251,6 +262,7 @@ void EventSystem::FocusByKey(Selectable* s)
 {
     keyFocus = s;
     reachableThen = ReachableNow();
+    focusLandedAt = Time::Now();
 }
 
 void EventSystem::NavigateKeys()
@@ -293,7 +305,8 @@ void EventSystem::MoveFocus(NavDirection dir)
 
 void EventSystem::Refocus(bool lost)
 {
-    Selectable* old = keyFocus;
+    Selectable* old = keyFocus ? keyFocus : lostFocus;
+    lostFocus = nullptr;
     const std::vector<Selectable*> now = ReachableNow();
     // Reachable now and not when the focus last landed: just shown (a window opened) or
     // uncovered (one closed).
@@ -301,7 +314,7 @@ void EventSystem::Refocus(bool lost)
     for (Selectable* s : now) {
         if (!s->IsInteractable() || std::find(reachableThen.begin(), reachableThen.end(), s) != reachableThen.end())
             continue;
-        const bool justShown = s->shownSince >= Time::Now() - kKeyOpensSeconds - kTimeSlack;
+        const bool justShown = s->shownSince >= focusLandedAt - kTimeSlack;
         (justShown ? opened : uncovered).push_back(s);
     }
     auto first = [](const std::vector<Selectable*>& list) {
@@ -309,7 +322,20 @@ void EventSystem::Refocus(bool lost)
             return ReadingOrderLess(a->Object().Transform().WorldRect(), b->Object().Transform().WorldRect());
         });
     };
+    // Back where the player was before something covered or hid it, when that is on screen
+    // again: among what just opened (a dialog shown again), else anywhere once nothing did.
+    auto restore = [this](const std::vector<Selectable*>& among) {
+        for (size_t i = focusHistory.size(); i-- > 0;) {
+            Selectable* back = focusHistory[i];
+            if (std::find(among.begin(), among.end(), back) == among.end()) continue;
+            focusHistory.resize(i);
+            FocusByKey(back);
+            return true;
+        }
+        return false;
+    };
     if (!opened.empty()) {
+        if (restore(opened)) return;
         if (old) {
             Forget(focusHistory, old);
             focusHistory.push_back(old);
@@ -319,20 +345,14 @@ void EventSystem::Refocus(bool lost)
         return;
     }
     if (!lost) return;
-    // Back where the player was before what covered it opened.
-    for (size_t i = focusHistory.size(); i-- > 0;) {
-        Selectable* back = focusHistory[i];
-        if (std::find(now.begin(), now.end(), back) == now.end()) continue;
-        focusHistory.resize(i);
-        FocusByKey(back);
-        return;
-    }
+    if (restore(now)) return;
     if (!uncovered.empty()) {
         FocusByKey(first(uncovered));
         return;
     }
     keyFocus = nullptr;
     reachableThen = now;
+    focusLandedAt = Time::Now();
 }
 
 bool EventSystem::PressByKey(Selectable& s, Key key)

@@ -112,12 +112,15 @@ private:
 
     // Keyboard focus (apart from the text focus above).
     Selectable* keyFocus = nullptr;
+    Selectable* lostFocus = nullptr;   // the focus its control's hiding took away, until Refocus
     bool keyMode = false;
     bool focusLost = false;                  // keyFocus went away since the last frame
     bool shownChanged = false;               // some control was shown or hidden this frame
+    bool refocusPending = false, refocusLost = false;   // Refocus at the next PreUpdate
     double lastKeyUse = -1e9;                // game time a key last pressed or opened something
     std::vector<Selectable*> focusHistory;   // where focus was before what covered it opened
     std::vector<Selectable*> reachableThen;  // reachable when focus last landed
+    double focusLandedAt = -1e9;             // game time it did
     SceneObject* ring = nullptr;
 };
 

@@ -11,6 +11,7 @@ constexpr float kSideWeight = 2.0f;
 // A centre must lie at least this far along the arrow (px): a rectangle level with the focus
 // is not "below" it.
 constexpr float kMinAhead = 1.0f;
+constexpr float kOutOfBeam = 1e6f;
 
 Vec2 Centre(const Rect& r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
 
@@ -41,8 +42,9 @@ std::optional<size_t> NavTarget(const Rect& from, NavDirection dir, const std::v
             gap = SpanGap(from.y, from.y + from.h, r.y, r.y + r.h);
             offset = std::fabs(c.y - f.y);
         }
-        // The centre offset only breaks ties between rectangles that overlap alike.
-        const float score = ahead + kSideWeight * gap + 0.01f * offset;
+        // What lies in the arrow's beam (spans overlapping) comes first, however far; then
+        // the rest by distance and gap. The centre offset only breaks ties.
+        const float score = (gap > 0 ? kOutOfBeam : 0.0f) + ahead + kSideWeight * gap + 0.01f * offset;
         if (!best || score < bestScore) {
             best = i;
             bestScore = score;

@@ -10,10 +10,10 @@ namespace engine {
 
 enum class NavDirection { Up, Down, Left, Right };
 
-// Index of the rectangle an arrow reaches from `from`: the nearest one whose centre lies on
-// that side, distance along the arrow weighed less than the sideways gap between the two
-// rectangles' spans (a cell straight below beats a nearer one off to the side); nullopt when
-// nothing lies that way.
+// Index of the rectangle an arrow reaches from `from`: of those whose centre lies on that
+// side, the nearest in the arrow's beam (its span overlapping from's: the next button of a
+// row, however far); with none there, the nearest with distance along the arrow weighed less
+// than the sideways gap; nullopt when nothing lies that way.
 std::optional<size_t> NavTarget(const Rect& from, NavDirection dir, const std::vector<Rect>& candidates);
 
 // Where an arrow enters a screen that has no focus yet: from the middle of the edge it points

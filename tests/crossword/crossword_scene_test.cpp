@@ -353,3 +353,36 @@ TEST_F(NormalQuiz, ItsAnswerStepStaysOutOfChapterOnesQuizAfterTheTitle)
 }
 
 } // namespace
+
+// Right and wrong never by colour alone: the number of an answered word gets ○ or ×.
+TEST_F(Crossword, AnAnsweredWordsNumberGetsARingOrACrossInItsVerdictColour)
+{
+    OpenInChapter();
+    auto markOf = [this](int question) -> engine::Label* {
+        for (int r = 0; r < kCrosswordRows; ++r)
+            for (int c = 0; c < kCrosswordColumns; ++c)
+                if (Number(r, c) == std::to_string(question)) return Cell(r, c)->Child(2)->GetComponent<engine::Label>();
+        return nullptr;
+    };
+    SelectAnswerNext(1, true);
+    SelectAnswerNext(6, false);
+    SelectAnswerNext(12, false);
+    SelectAnswerNext(14, true);
+    const struct { int question; const char* mark; size_t colour; } expected[] = {
+        {1, "○", 0}, {6, "×", 1}, {12, "×", 1}, {14, "○", 0}};
+    for (const auto& e : expected) {
+        engine::Label* mark = markOf(e.question);
+        ASSERT_NE(mark, nullptr) << "question " << e.question << " has no numbered cell";
+        EXPECT_EQ(mark->Text(), e.mark) << "question " << e.question;
+        EXPECT_EQ(mark->color, W().correctColor[e.colour]) << "question " << e.question;
+        EXPECT_TRUE(mark->Object().ActiveInHierarchy());
+    }
+    // A two-digit number puts its mark further right than a one-digit one.
+    EXPECT_GT(markOf(12)->Object().Transform().anchoredPosition.x, markOf(1)->Object().Transform().anchoredPosition.x);
+    EXPECT_EQ(markOf(2)->Text(), "") << "an open question has no mark";
+    game.Screenshot(std::string(HOMESTAY_BINARY_DIR) + "/shots/crossword_verdict_marks.png");
+
+    // A fresh pass (the chapter again) starts without marks.
+    W().StartCrosswordQuiz();
+    for (const auto& e : expected) EXPECT_EQ(markOf(e.question)->Text(), "") << "question " << e.question;
+}
