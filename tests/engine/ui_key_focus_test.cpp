@@ -91,7 +91,7 @@ struct KeyScreen : UiScene {
     EventSystem& Events() { return scene.System<EventSystem>(); }
     void Key(engine::Key k)
     {
-        Input::FeedKey(k);
+        Input::FeedKeyDown(k);
         Frame();
     }
     bool RingShown() { return Events().FocusRingObject() && Events().FocusRingObject()->ActiveInHierarchy(); }
@@ -120,10 +120,10 @@ TEST(KeyFocus, ArrowsMoveTheRingAndEnterPressesTakingTheKey)
     s.Key(Key::Right);
     EXPECT_EQ(s.Events().KeyFocus(), s.b) << "nothing further right: it stays";
 
-    Input::FeedKey(Key::Enter);
+    Input::FeedKeyDown(Key::Enter);
     s.Frame();
     EXPECT_EQ(s.clicksB, 1);
-    Input::FeedKey(Key::Space);
+    Input::FeedKeyDown(Key::Space);
     s.scene.PreUpdateSystems();
     EXPECT_FALSE(Input::FreeKey(Key::Space)) << "the story must not also move on";
     Input::BeginFrame();
@@ -145,7 +145,7 @@ TEST(KeyFocus, ADialogTakesTheFocusAndGivesItBackWhenItCloses)
     s.Key(Key::Right);
     EXPECT_EQ(s.Events().KeyFocus(), s.d);
     s.Frames(20);
-    Input::FeedKey(Key::Enter);
+    Input::FeedKeyDown(Key::Enter);
     s.Frame();
     EXPECT_EQ(s.clicksD, 1);
     EXPECT_EQ(s.clicksB, 0);
@@ -161,7 +161,7 @@ TEST(KeyFocus, ATouchHidesTheRingAndEnterGoesBackToTheStory)
     ASSERT_TRUE(s.RingShown());
     s.Tap({1500, 900});   // on nothing
     EXPECT_FALSE(s.RingShown());
-    Input::FeedKey(Key::Enter);
+    Input::FeedKeyDown(Key::Enter);
     s.scene.PreUpdateSystems();
     EXPECT_TRUE(Input::FreeKey(Key::Enter));
     Input::BeginFrame();
@@ -179,13 +179,13 @@ TEST(KeyFocus, AKeyPressNeverLandsOnAControlThatJustAppeared)
     KeyScreen s;
     s.Key(Key::Right);
     s.dialog->SetActive(true);
-    Input::FeedKey(Key::Enter);   // the same frame the dialog opens
+    Input::FeedKeyDown(Key::Enter);   // the same frame the dialog opens
     s.Frame();
-    Input::FeedKey(Key::Enter);
+    Input::FeedKeyDown(Key::Enter);
     s.Frame();
     EXPECT_EQ(s.clicksC + s.clicksA, 0) << "a double press does not reach the new dialog's button";
     s.Frames(20);
-    Input::FeedKey(Key::Enter);
+    Input::FeedKeyDown(Key::Enter);
     s.Frame();
     EXPECT_EQ(s.clicksC, 1);
 }
