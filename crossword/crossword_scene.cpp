@@ -62,10 +62,10 @@ void CrosswordCell(SceneObject& root)
     number->wrap = false;
     number->Object().Transform().TopLeft(10, 4, 60, 30);
     // The word's verdict beside its number, so right and wrong read without their colours.
-    Label* mark = AddLabel(&root, "Mark", "", 24, kInk, TextAnchor::UpperLeft);
+    Label* mark = AddLabel(&root, "Mark", "", 28, kInk, TextAnchor::UpperLeft);
     mark->bold = true;
     mark->wrap = false;
-    mark->Object().Transform().TopLeft(26, 4, 34, 30);
+    mark->Object().Transform().TopLeft(26, 1, 40, 34);
     auto* cell = root.AddComponent<Btn_CrossWord>();
     button->onClick.AddListener([cell] { cell->Btn_SelectQuestion(); });
 }

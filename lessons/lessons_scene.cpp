@@ -52,7 +52,7 @@ void KanaCell(SceneObject& root)
     l->wrap = false;
     // The review's mastery dots down the right edge, clear of the kana (Prologue::ShowMastery).
     SceneObject* mastery = root.AddChild("Mastery");
-    mastery->Transform().TopLeft(kGridCell.x - 20, (kGridCell.y - 42) / 2 - 1, 14, 42);
+    mastery->Transform().TopLeft(kGridCell.x - 26, (kGridCell.y - 42) / 2 - 2, 14, 42);
     AddImage(mastery, "")->raycastTarget = false;
     mastery->SetActive(false);
     root.AddComponent<Btn_Alphabet>();

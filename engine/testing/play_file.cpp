@@ -2,9 +2,12 @@
 
 #include <filesystem>
 
+#include "engine/core/calendar.h"
 #include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/play_script.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/selectable.h"
 
 namespace engine::testing {
 
@@ -59,6 +62,20 @@ std::string Play(Harness& game, const PlayStep& step, const std::string& shotsDi
         if (!o) return "no object \"" + arg + "\"";
         const bool shown = step.kind == K::shown;
         if (o->ActiveInHierarchy() != shown) return "\"" + arg + "\" is " + (shown ? "hidden" : "shown");
+        break;
+    }
+    case K::date:
+        Calendar::SetToday(step.day);
+        break;
+    case K::focused: {
+        // Where the keyboard focus stands, its ring shown.
+        SceneObject* o = game.Find(arg);
+        if (!o) return "no object \"" + arg + "\"";
+        const EventSystem& events = game.GetScene().System<EventSystem>();
+        const Selectable* f = events.KeyFocus();
+        if (!f || &f->Object() != o || !events.KeyMode())
+            return "the key focus is on " + (f ? "\"" + f->Object().Path() + "\"" : std::string("nothing")) +
+                   (events.KeyMode() ? "" : " (ring hidden)") + ", not \"" + arg + "\"";
         break;
     }
     case K::unseen:

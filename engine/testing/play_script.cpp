@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "engine/core/calendar.h"
 #include "engine/core/text_lines.h"
 
 namespace engine::testing {
@@ -75,8 +76,8 @@ std::string ReadStep(const std::string& cmd, const std::string& arg, PlayStep& s
 {
     using K = PlayStep::Kind;
     step.arg = arg;
-    if (cmd == "tap" || cmd == "shown" || cmd == "hidden") {
-        step.kind = cmd == "tap" ? K::tap : cmd == "shown" ? K::shown : K::hidden;
+    if (cmd == "tap" || cmd == "shown" || cmd == "hidden" || cmd == "focused") {
+        step.kind = cmd == "tap" ? K::tap : cmd == "shown" ? K::shown : cmd == "hidden" ? K::hidden : K::focused;
         if (arg.empty()) return cmd + " needs a scene path";
     } else if (cmd == "touch") {
         step.kind = K::touch;
@@ -101,6 +102,11 @@ std::string ReadStep(const std::string& cmd, const std::string& arg, PlayStep& s
         if (!ParsePoints(arg, points, 2)) return "drag takes four numbers (from x y, to x y), got \"" + arg + "\"";
         step.point = points[0];
         step.to = points[1];
+    } else if (cmd == "date") {
+        step.kind = K::date;
+        std::optional<int> day = Calendar::ParseDate(arg);
+        if (!day) return "date needs YYYY-MM-DD, got \"" + arg + "\"";
+        step.day = *day;
     } else if (cmd == "type") {
         step.kind = K::type;
     } else if (cmd == "wait") {

@@ -10,7 +10,8 @@
 namespace engine::testing {
 
 struct PlayStep {
-    enum class Kind { tap, touch, escape, key, hold, release, wheel, drag, type, wait, until, shown, hidden, unseen, shot };
+    enum class Kind { tap, touch, escape, key, hold, release, wheel, drag, type, wait, until, shown, hidden, unseen, shot,
+                      date, focused };
     Kind kind = Kind::wait;
     int line = 0;           // the file's line, from 1
     std::string arg;        // path, text or shot name
@@ -18,6 +19,7 @@ struct PlayStep {
     Vec2 point{}, to{};     // touch's point; drag from `point` to `to`
     Key key = Key::Enter;   // key, hold, release
     double amount = 0;      // wait: seconds; wheel: steps up
+    int day = 0;            // date: the Calendar day
 };
 
 struct PlayScript {

@@ -2,10 +2,13 @@
 // row panel's reveal and navigation, the kana taps and the phase steps at a script's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/game_scene.h"
+#include "engine/platform/prefs.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -311,6 +314,62 @@ TEST(TitleReturn, ClearsTheNextEpisodeFlagAndThePhase)
     g.gm->mainTitle->First_Script();
     EXPECT_EQ(g.p->progress, P::none);
     EXPECT_FALSE(g.p->hasNextEpisode);
+}
+
+} // namespace
+
+namespace {
+
+// What the review store knows shows on the lesson-one hiragana as 0 to 3 dots.
+TEST(KanaMastery, EachHiraganaCellShowsItsDotsAndArrowKeysWalkTheTables)
+{
+    Game g;
+    const struct { const char* kana; int box; const char* picture; } cases[] = {
+        {"あ", 2, "ui/mastery_1.svg"}, {"か", 3, "ui/mastery_2.svg"}, {"き", 4, "ui/mastery_2.svg"},
+        {"さ", 5, "ui/mastery_3.svg"}, {"た", 1, ""},                   // missed last time: none
+        {"な", 0, ""}};                                                  // never asked: none
+    for (const auto& c : cases) engine::Prefs::SetInt(std::string("KanaBox_") + c.kana, c.box);
+    g.p->progress = Prologue::Progress::study1;
+    g.p->CheckProgress();
+    g.h.RunSeconds(1);
+    auto mark = [&g](bool hiragana, const std::string& kana) -> engine::SceneObject* {
+        const auto& cells = hiragana ? g.p->alphabet.hiragana_Obj : g.p->alphabet.katakana_Obj;
+        for (size_t j = 0; j < cells.size(); ++j)
+            if (g.p->aiueo.hiragana_Char[j] == kana) return cells[j]->FindPath("Mastery");
+        return nullptr;
+    };
+    for (const auto& c : cases) {
+        engine::SceneObject* m = mark(true, c.kana);
+        ASSERT_NE(m, nullptr) << c.kana;
+        EXPECT_EQ(m->ActiveSelf(), *c.picture != '\0') << c.kana;
+        if (*c.picture) {
+            EXPECT_EQ(m->GetComponent<engine::Image>()->picture, c.picture) << c.kana;
+        }
+        EXPECT_FALSE(mark(false, c.kana)->ActiveSelf()) << "the katakana are not asked: no marks";
+    }
+    // Arrows walk the grid, and from a row's last hiragana on to the katakana table.
+    auto& events = g.h.GetScene().System<engine::EventSystem>();
+    auto focus = [&events]() { return events.KeyFocus() ? &events.KeyFocus()->Object() : nullptr; };
+    g.h.PressKey(engine::Key::Right);   // enters from the left: the row nearest the middle
+    ASSERT_NE(focus(), nullptr);
+    auto index = [&]() {
+        const auto& cells = g.p->alphabet.hiragana_Obj;
+        return int(std::find(cells.begin(), cells.end(), focus()) - cells.begin());
+    };
+    for (int i = 0; i < 10 && index() >= 5; ++i) g.h.PressKey(engine::Key::Up);   // up a column to the top row
+    EXPECT_LT(index(), 5) << "straight up the column";
+    for (int i = 0; i < 5 && index() > 0; ++i) g.h.PressKey(engine::Key::Left);
+    ASSERT_EQ(focus(), g.p->alphabet.hiragana_Obj[0]) << focus()->Path();
+    g.h.PressKey(engine::Key::Down);
+    EXPECT_EQ(focus(), g.p->alphabet.hiragana_Obj[5]);
+    for (int i = 0; i < 4; ++i) g.h.PressKey(engine::Key::Right);
+    EXPECT_EQ(focus(), g.p->alphabet.hiragana_Obj[9]);
+    g.h.PressKey(engine::Key::Right);
+    EXPECT_EQ(focus(), g.p->alphabet.katakana_Obj[5]) << "on into the katakana, same row";
+    g.h.PressKey(engine::Key::Left);
+    g.h.PressKey(engine::Key::Up);
+    EXPECT_EQ(focus(), g.p->alphabet.hiragana_Obj[4]);
+    g.h.Screenshot(std::string(HOMESTAY_BINARY_DIR) + "/shots/kana_table_mastery.png");
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "../support/shell_scene.h"
+#include "app/game_scene.h"
+#include "engine/core/calendar.h"
 #include "engine/core/time.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -328,4 +330,41 @@ TEST(TitleTalk, ReadingsOverKanjiComeBackAtOnceAfterJapaneseKoreanJapanese)
     game.RunFrames(1);
     ASSERT_EQ(game.LabelText(std::string(kBubble) + "/Japanese"), line) << "still the same greeting";
     EXPECT_EQ(readingsShown(), before) << "the readings are back with the Japanese line";
+}
+
+// ---- the review count ----------------------------------------------------------------------
+
+TEST(TitleReview, CountsTheKanaDueTodayAndHidesWhenNoneAre)
+{
+    Harness game;
+    const int today = engine::testing::HarnessOptions::kFixedToday;
+    game.Store().SetInt("KanaBox_か", 1);    // missed yesterday: due
+    game.Store().SetInt("KanaSeen_か", today - 1);
+    game.Store().SetInt("KanaBox_さ", 2);    // right two days ago: due
+    game.Store().SetInt("KanaSeen_さ", today - 2);
+    game.Store().SetInt("KanaBox_た", 3);    // right yesterday, box 3: in four days
+    game.Store().SetInt("KanaSeen_た", today - 1);
+    game.Boot(BuildGameScene);
+    const char* count = "MainTitleManager/MainTitlePanel/ReviewCount";
+    ASSERT_TRUE(game.Find(count)->ActiveInHierarchy());
+    EXPECT_EQ(game.LabelText(count), "오늘 복습할 글자가 2개 있어요\n1장 '퀴즈 다시 풀기'에서 복습할 수 있어요");
+    game.RunSeconds(1);
+    game.Screenshot(std::string(HOMESTAY_BINARY_DIR) + "/shots/title_review_count.png");
+
+    // Reviewed today: none due, the line goes.
+    game.Store().SetInt("KanaSeen_か", today);
+    game.Store().SetInt("KanaSeen_さ", today);
+    Title(game).First_Script();
+    EXPECT_FALSE(game.Find(count)->ActiveInHierarchy());
+    // Days later the title counts again.
+    engine::Calendar::SetToday(today + 4);
+    Title(game).First_Script();
+    EXPECT_EQ(game.LabelText(count).substr(0, std::string("오늘 복습할 글자가 3개").size()), "오늘 복습할 글자가 3개");
+}
+
+TEST(TitleReview, ANewPlayerSeesNoReviewLine)
+{
+    Harness game;
+    game.Boot(BuildGameScene);
+    EXPECT_FALSE(game.Find("MainTitleManager/MainTitlePanel/ReviewCount")->ActiveInHierarchy());
 }
