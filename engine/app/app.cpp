@@ -317,6 +317,31 @@ void App::PollEvents()
             }
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED:
+            // The pad's own handle is kept by SDL until it is unplugged (closed with SDL_Quit).
+            if (!SDL_GameControllerOpen(e.cdevice.which)) Log::Line(std::string("pad: ") + SDL_GetError());
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+            // The d-pad moves the focus, A presses, B and Back are the back key.
+            std::optional<Key> key;
+            switch (e.cbutton.button) {
+            case SDL_CONTROLLER_BUTTON_DPAD_UP: key = Key::Up; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_DOWN: key = Key::Down; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_LEFT: key = Key::Left; break;
+            case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: key = Key::Right; break;
+            case SDL_CONTROLLER_BUTTON_A: key = Key::Enter; break;
+            case SDL_CONTROLLER_BUTTON_B:
+            case SDL_CONTROLLER_BUTTON_BACK:
+                if (down) Input::FeedEscape();
+                break;
+            default: break;
+            }
+            if (key && down) Input::FeedKeyDown(*key);
+            if (key && !down) Input::FeedKeyUp(*key);
+            break;
+        }
         case SDL_KEYUP:
             if (std::optional<Key> k = GameKey(e.key.keysym.sym)) Input::FeedKeyUp(*k);
             break;
@@ -439,6 +464,13 @@ void App::WaitForEvents(double seconds)
     }
 }
 
+void App::StartPads()
+{
+    // After the first frame: finding pads (a device scan) stays off the way to the first frame.
+    padsOn = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Line(std::string("pads: ") + SDL_GetError());
+}
+
 int App::Run(bool exitAfterFirstFrame, double runSeconds)
 {
     bool inPage = Browser::RunMainLoop([this] {
@@ -452,6 +484,7 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
     while (true) {
         Uint64 frameStart = SDL_GetPerformanceCounter();
         if (!Frame()) break;
+        if (!padsOn && framesDrawn > 0 && !exitAfterFirstFrame && !options.headless) StartPads();
         if (exitAfterFirstFrame && framesDrawn > 0) {
             // The moment of the first present, for timing from outside (teardown follows).
             std::printf("first-frame %.6f\n", MonotonicSeconds());

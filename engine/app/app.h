@@ -70,6 +70,7 @@ public:
 
 private:
     void PollEvents();
+    void StartPads();
     void ApplyScreenRequests();
     void ApplyTextInput();
     double SampleGameTime();
@@ -89,6 +90,7 @@ private:
     bool textInputOn = false;
     bool keepWindowed = false;      // started with --window: stays windowed until F11
     bool slept = false;
+    bool padsOn = false;            // game controllers looked for (after the first frame)
     uint64_t framesRun = 0, framesDrawn = 0;
     uint64_t startCounter = 0;
     double lastReal = 0, timeOffset = 0;
