@@ -184,7 +184,11 @@ engine::Task MainTitle::GameStartBtn_Support()
     SetShown(message, true);
 
     // The press that chose the chapter was in an earlier frame: this waits for a new one.
-    co_await engine::WaitUntil([] { return engine::Input::FreeTouch(); });
+    // Enter or Space as well, for keys and pads.
+    co_await engine::WaitUntil([] {
+        using engine::Input;
+        return Input::FreeTouch() || Input::FreeKey(engine::Key::Enter) || Input::FreeKey(engine::Key::Space);
+    });
     engine::Label* label = message ? message->GetComponentInChildren<engine::Label>() : nullptr;
     if (label) label->SetText(kChapterStarting);
     co_await engine::WaitSeconds(1.0f);
