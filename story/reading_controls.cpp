@@ -66,6 +66,14 @@ void ReadingControls::Update()
 {
     if (!BacklogOpen() && StoryOnScreen() && (Input::WheelY() > 0 || Input::KeyDown(Key::PageUp))) OpenBacklog();
     RefreshButtons();
+    // A panel left empty under a quiz or the crossword shows no reading buttons: they only
+    // peek out from under the window there and double its own skip button.
+    for (Panel& p : panels) {
+        if (!p.text || !p.backlogButton) continue;
+        engine::SceneObject* bar = p.backlogButton->Object().Parent();
+        const bool wanted = !p.text->Text().empty();
+        if (bar && bar->ActiveSelf() != wanted) bar->SetActive(wanted);
+    }
 }
 
 void ReadingControls::LinePresented(const std::string& script, int line, const std::vector<std::string>& fields)
