@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -168,6 +169,34 @@ void Animator::Evaluate()
         Enter(target);
         return;
     }
+}
+
+double Animator::NextWake() const
+{
+    if (!bound) return kNoWake;
+    const AnimatorState* current = CurrentStateInfo();
+    double best = kNoWake;
+    for (const AnimatorTransition& t : bound->transitions) {
+        bool any = FromAnyState(t);
+        if (!any && (!current || t.from != current->name)) continue;
+        bool usedTrigger = false, holds = true;
+        for (const auto& c : t.conditions) {
+            if (auto it = triggers.find(c.parameter); it != triggers.end()) {
+                usedTrigger = true;
+                holds = holds && it->second;
+            } else if (auto b = bools.find(c.parameter); b != bools.end()) {
+                holds = holds && b->second == c.value;
+            } else {
+                holds = false;
+            }
+        }
+        if (!holds) continue;
+        int target = bound->FindState(t.to);
+        if (target < 0 || (any && target == state && !usedTrigger)) continue;
+        const double wait = t.exitTime >= 0 ? std::max(0.0, t.exitTime - stateTime) : 0.0;
+        best = std::min(best, Time::Now() + wait);
+    }
+    return best;
 }
 
 void Animator::Update()

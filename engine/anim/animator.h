@@ -50,6 +50,9 @@ public:
 
     void OnEnable() override;
     void Update() override;
+    // The next frame while a transition's conditions hold (a trigger set after this frame's
+    // Update), else the moment the earliest exit time whose conditions hold is reached.
+    double NextWake() const override;
 
 private:
     // Follows a change of `controller`; true when that entered the default state.

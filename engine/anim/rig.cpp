@@ -175,9 +175,11 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
         return sum;
     };
     if (clip) {
+        const float motion = std::max(0.0f, seconds - steps.motionLag);
         for (const auto& track : clip->tracks) {
             if (track.part < 0 || size_t(track.part) >= local.size()) continue;
-            float v = SampleTrack(track, seconds, clip->length, clip->loop);
+            const float at = track.channel == Channel::Picture ? seconds : motion;
+            float v = SampleTrack(track, at, clip->length, clip->loop);
             Local& l = local[size_t(track.part)];
             switch (track.channel) {
             case Channel::X: l.offset.x = v; break;
@@ -191,7 +193,7 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
         for (size_t i = 0; i < rig.parts.size(); ++i) {
             const RigPart& part = rig.parts[i];
             if (part.lag <= 0 || part.parent < 0) continue;
-            local[i].rotation += chainRotation(part.parent, seconds - part.lag) - chainRotation(part.parent, seconds);
+            local[i].rotation += chainRotation(part.parent, motion - part.lag) - chainRotation(part.parent, motion);
         }
     }
     out.resize(rig.parts.size());

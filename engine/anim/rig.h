@@ -113,6 +113,9 @@ struct PoseSteps {
     float offset = 0;     // pixels
     float rotation = 0;   // degrees
     float scale = 0;
+    // Seconds the moving channels are sampled behind the pose's time (never before the clip's
+    // start); picture swaps (a blink, a mouth) stay on time.
+    float motionLag = 0;
 };
 
 // The pose of every part (same indexes as Rig::parts) at a time of a clip; a null clip is the

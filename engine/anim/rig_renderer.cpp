@@ -1,6 +1,9 @@
 #include "engine/anim/rig_renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "engine/anim/animator.h"
 #include "engine/core/scene.h"
@@ -14,6 +17,7 @@ const Rig* RigRenderer::Loaded() const
 {
     if (loadedName != rig) {
         loadedName = rig;
+        clipSpeeds.clear();
         loaded = rig.empty() ? nullptr : LoadRig(rig);
     }
     return loaded.get();
@@ -70,6 +74,45 @@ namespace {
 // About a pixel at the far end of a part (a 300 px lock of hair turns 1 px in 0.2 degrees):
 // below what the eye follows at 60 frames a second, and between two steps nothing is redrawn.
 constexpr PoseSteps kDrawSteps{1.0f, 0.2f, 1.0f / 256.0f};
+// Looping clips (standing, breathing, talking, walking) move on a grid of game time at the rate
+// their motion needs: every 4, 8 or 16 frames of 60 Hz, the longest step in which no part moves
+// more than kStepPixels. The grids are those of the blinking prompts (15 Hz) and its halves, so
+// both characters and the prompt change in the same frames, and a character at rest costs a few
+// drawn frames a second. One-shots (a wave, a nod) move every frame; picture swaps (blinks,
+// mouths) are always on time.
+constexpr int kMotionPeriods[] = {16, 8, 4};
+constexpr float kStepPixels = 2.0f;
+
+PoseSteps DrawSteps(const RigClip* c, double now, bool held, int period)
+{
+    PoseSteps s = kDrawSteps;
+    if (c && c->loop && !held && period > 1) {
+        const double rate = 60.0 / double(period);
+        s.motionLag = float(now - std::floor(now * rate + 1e-6) / rate);
+    }
+    return s;
+}
+
+// The largest distance any part's corner moves between two 60 Hz frames of the clip, at scale 1.
+float FastestCorner(const Rig& r, const RigClip& c)
+{
+    std::vector<PartPose> a, b;
+    const int frames = std::max(1, int(std::ceil(c.length * 60.0f)));
+    float fastest = 0;
+    EvaluatePose(r, &c, 0, a);
+    for (int f = 1; f <= frames; ++f) {
+        EvaluatePose(r, &c, float(f) / 60.0f, b);
+        for (size_t i = 0; i < r.parts.size(); ++i) {
+            if (a[i].picture != b[i].picture) continue;   // a swap is on time anyway
+            Vec2 p[4], q[4];
+            PartCorners(r.parts[i], a[i], p);
+            PartCorners(r.parts[i], b[i], q);
+            for (int k = 0; k < 4; ++k) fastest = std::max(fastest, std::hypot(q[k].x - p[k].x, q[k].y - p[k].y));
+        }
+        std::swap(a, b);
+    }
+    return fastest;
+}
 } // namespace
 
 void RigRenderer::Evaluate(bool stepped) const
@@ -81,11 +124,17 @@ void RigRenderer::Evaluate(bool stepped) const
         pose.clear();
         return;
     }
-    EvaluatePose(*r, c, t, pose, stepped ? kDrawSteps : PoseSteps{});
+    PoseAt(*r, c, t, Time::Now(), stepped, pose);
+}
+
+void RigRenderer::PoseAt(const Rig& r, const RigClip* c, float t, double now, bool stepped,
+                         std::vector<PartPose>& out) const
+{
+    EvaluatePose(r, c, t, out, stepped ? DrawSteps(c, now, Held(), MotionPeriod(r, c)) : PoseSteps{});
     // A held still (a gallery face, a stand-in) shows exactly its clip.
-    if (!clip.empty() && holdAt >= 0) return;
-    const float talkSeconds = talking && talkStart >= 0 ? float(Time::Now() - talkStart) : -1.0f;
-    ApplyOverlays(*r, c, Time::Now(), talkSeconds, pose);
+    if (Held()) return;
+    const float talkSeconds = talking && talkStart >= 0 ? float(now - talkStart) : -1.0f;
+    ApplyOverlays(r, c, now, talkSeconds, out);
 }
 
 std::string RigRenderer::PartPicture(std::string_view partName) const
@@ -99,12 +148,90 @@ std::string RigRenderer::PartPicture(std::string_view partName) const
     return size_t(pic) < part.pictures.size() ? part.pictures[size_t(pic)].key : std::string();
 }
 
+namespace {
+// How far ahead NextWake looks for the next drawn change, in steps of a 60 Hz frame; a pose
+// still for longer is looked at again then.
+constexpr int kLookAheadFrames = 30;
+
+// A part's corners on the canvas as Draw puts them: on whole pixels (see Draw).
+void DrawnCorners(const RigPart& part, const PartPose& p, const Affine& place, Vec2 out[4])
+{
+    Vec2 corners[4];
+    PartCorners(part, p, corners);
+    for (int i = 0; i < 4; ++i) {
+        Vec2 at = place.Apply(corners[i]);
+        out[i] = {std::trunc(at.x), std::trunc(at.y)};
+    }
+}
+} // namespace
+
+int RigRenderer::MotionPeriod(const Rig& r, const RigClip* c) const
+{
+    if (!c || !c->loop) return 1;
+    float fastest = -1;
+    for (const auto& [clip, pixels] : clipSpeeds)
+        if (clip == c) fastest = pixels;
+    if (fastest < 0) {
+        fastest = FastestCorner(r, *c);
+        clipSpeeds.emplace_back(c, fastest);
+    }
+    const float s = std::fabs(DrawPlacement().a);
+    for (int period : kMotionPeriods)
+        if (fastest * s * float(period) <= kStepPixels) return period;
+    return kMotionPeriods[std::size(kMotionPeriods) - 1];
+}
+
+Affine RigRenderer::DrawPlacement() const
+{
+    // The character stands on a whole pixel, so a still one keeps exactly the same quads.
+    Affine place = Placement();
+    place.tx = std::round(place.tx);
+    place.ty = std::round(place.ty);
+    return place;
+}
+
+void RigRenderer::DrawnShape(const Rig& r, const RigClip* c, float t, double now, const Affine& place,
+                             std::vector<float>& out) const
+{
+    out.clear();
+    PoseAt(r, c, t, now, true, probe);
+    for (int index : r.drawOrder) {
+        const RigPart& part = r.parts[size_t(index)];
+        const PartPose& p = probe[size_t(index)];
+        if (size_t(p.picture) >= part.pictures.size() || part.pictures[size_t(p.picture)].box.Empty()) continue;
+        Vec2 v[4];
+        DrawnCorners(part, p, place, v);
+        out.push_back(float(p.picture));
+        for (const Vec2& q : v) out.insert(out.end(), {q.x, q.y});
+    }
+}
+
 void RigRenderer::Update()
 {
     if (!talking) talkStart = -1;
     else if (talkStart < 0) talkStart = Time::Now();
-    // A standing character still breathes and blinks: keep frames coming while it is shown.
-    GetScene().KeepAwake();
+}
+
+double RigRenderer::NextWake() const
+{
+    // A standing character breathes and blinks, but its drawn quads change only when a part has
+    // moved a whole step: wake for the first frame that draws something else.
+    const Rig* r = Loaded();
+    if (!r || Held() || Covered()) return kNoWake;
+    // The mouth starts or stops with the next Update.
+    if (talking != (talkStart >= 0)) return Time::Now();
+    float t = 0;
+    const RigClip* c = CurrentClip(t);
+    if (!c) return kNoWake;
+    const Affine place = DrawPlacement();
+    std::vector<float> now, later;
+    DrawnShape(*r, c, t, Time::Now(), place, now);
+    for (int k = 1; k <= kLookAheadFrames; ++k) {
+        const double ahead = double(k) / 60.0;
+        DrawnShape(*r, c, t + float(ahead), Time::Now() + ahead, place, later);
+        if (later != now) return Time::Now() + ahead;
+    }
+    return Time::Now() + double(kLookAheadFrames) / 60.0;
 }
 
 void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
@@ -114,10 +241,7 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
     Color tint = color.WithAlpha(ctx.alpha);
     if (tint.a == 0) return;
     Evaluate(true);
-    // The character stands on a whole pixel, so a still one keeps exactly the same quads.
-    Affine place = Placement();
-    place.tx = std::round(place.tx);
-    place.ty = std::round(place.ty);
+    const Affine place = DrawPlacement();
     float s = std::fabs(place.a) > 0 ? std::fabs(place.a) : 1.0f;
     TextureCache& cache = TextureCache::Instance();
     const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
@@ -131,16 +255,13 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
         if (!texture) continue;
         // Turned parts are drawn from the CPU pixels (small pictures, held twice).
         texture->KeepPixels();
-        Vec2 corners[4];
-        PartCorners(part, p, corners);
+        // SDL's software triangles start from the corners truncated to whole pixels; doing it
+        // here draws the same pixels, lets an unturned part go through the blit path, and
+        // keeps the signature of a part that has not moved a whole pixel unchanged.
+        Vec2 at[4];
+        DrawnCorners(part, p, place, at);
         Vertex v[4];
-        for (int i = 0; i < 4; ++i) {
-            // SDL's software triangles start from the corners truncated to whole pixels; doing it
-            // here draws the same pixels, lets an unturned part go through the blit path, and
-            // keeps the signature of a part that has not moved a whole pixel unchanged.
-            Vec2 at = place.Apply(corners[i]);
-            v[i] = {{std::trunc(at.x), std::trunc(at.y)}, tint, uv[i]};
-        }
+        for (int i = 0; i < 4; ++i) v[i] = {at[i], tint, uv[i]};
         const Vertex quad[6] = {v[0], v[1], v[2], v[2], v[3], v[0]};
         out.AddTriangles(texture, quad, 6);
     }

@@ -7,6 +7,7 @@
 // a part has at this scale (animated scale never re-rasterises).
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/anim/rig.h"
@@ -31,6 +32,9 @@ public:
 
     void Update() override;
     void Draw(DrawList& out, const DrawContext& ctx) override;
+    // The first 60 Hz frame time at which the drawn quads differ from now (the loop sleeps
+    // until then); a held still never changes by itself.
+    double NextWake() const override;
     bool HitTest(Vec2 canvasPoint) const override;
 
     // The clip and time the next Draw shows (after Update): what tests and tools check.
@@ -50,11 +54,22 @@ private:
     Affine Placement() const;
     // stepped: the pose as drawn (see kDrawSteps); otherwise exact (bounds, pivots).
     void Evaluate(bool stepped) const;
+    // The pose at clip time t and game time now, blink and speech included.
+    void PoseAt(const Rig& r, const RigClip* c, float t, double now, bool stepped, std::vector<PartPose>& out) const;
+    Affine DrawPlacement() const;
+    // Picture index and whole-pixel corners of every drawn part at clip time t.
+    void DrawnShape(const Rig& r, const RigClip* c, float t, double now, const Affine& place,
+                    std::vector<float>& out) const;
+    bool Held() const { return !clip.empty() && holdAt >= 0; }
+    // 60 Hz frames between two samples of a looping clip's motion (1: every frame).
+    int MotionPeriod(const Rig& r, const RigClip* c) const;
 
     double talkStart = -1;   // game time `talking` was last set; -1 while not talking
     mutable std::shared_ptr<const Rig> loaded;
     mutable std::string loadedName;
     mutable std::vector<PartPose> pose;
+    mutable std::vector<PartPose> probe;
+    mutable std::vector<std::pair<const RigClip*, float>> clipSpeeds;   // fastest corner, px a frame
 };
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -452,11 +453,14 @@ void App::WaitForEvents(double seconds)
     // every millisecond; sleeping in short steps there costs far less and answers as fast.
     const char* driver = SDL_GetCurrentVideoDriver();
     bool nativeWait = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    // Whole milliseconds, rounded up: waking a little early finds nothing due and spins.
+    const int ms = int(std::ceil(seconds * 1000.0));
+    if (ms <= 0) return;
     if (nativeWait) {
-        SDL_WaitEventTimeout(nullptr, int(seconds * 1000.0));
+        SDL_WaitEventTimeout(nullptr, ms);
         return;
     }
-    Uint64 until = SDL_GetTicks64() + Uint64(seconds * 1000.0);
+    Uint64 until = SDL_GetTicks64() + Uint64(ms);
     while (SDL_GetTicks64() < until) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
@@ -494,9 +498,12 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         double elapsed = double(SDL_GetPerformanceCounter() - startCounter) / freq;
         if (runSeconds > 0 && elapsed >= runSeconds) break;
 
+        // A frame that drew gets one more: a change made late in it (a trigger set by a task)
+        // is taken by the next one. After that the loop sleeps until the next due change.
         bool idle = !lastDrew && !scene->Busy() && !Input::PointerHeld();
         if (idle) {
-            double wait = std::clamp(scene->NextTaskWake() - Time::Now(), 0.0, kIdleHeartbeat);
+            const double gameNow = elapsed - timeOffset;   // the game clock now, not at frame start
+            double wait = std::clamp(scene->NextWake() - gameNow, 0.0, kIdleHeartbeat);
             if (runSeconds > 0) wait = std::min(wait, std::max(0.0, runSeconds - elapsed));
             WaitForEvents(wait);
             slept = true;

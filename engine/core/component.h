@@ -10,6 +10,7 @@
 // Frame tasks started here (StartTask) belong to this component: they stop on StopAllTasks,
 // on disable and on destroy. Its member coroutines stop then too wherever they were started:
 // `other->StartTask(Fade())` ends when this component is disabled or destroyed.
+#include <limits>
 #include <string>
 
 #include "engine/core/task.h"
@@ -30,6 +31,15 @@ public:
     virtual void Update() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+
+    // No change is due: the component changes only on input or on another's call.
+    static constexpr double kNoWake = std::numeric_limits<double>::max();
+    // Game time at which this component next changes what is seen or done by itself (the next
+    // visible step of an animation, a timed state change), or kNoWake. The desktop loop asks
+    // after a frame and sleeps until the earliest answer (or input), so anything that animates
+    // from Update or Draw must answer here: Time::Now() for "the very next frame". Asked only
+    // while active; answers need not be exact, only never later than the change.
+    virtual double NextWake() const { return kNoWake; }
 
     SceneObject& Object() const { return *object; }
     Scene& GetScene() const;

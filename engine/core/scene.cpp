@@ -140,6 +140,7 @@ void Scene::Register(Component* c)
 {
     c->order = nextOrder++;
     components.push_back(c);
+    awakePending = true;
 }
 
 void Scene::Wake(Component* c)
@@ -154,6 +155,10 @@ void Scene::Wake(Component* c)
 
 void Scene::FlushAwake()
 {
+    // Only new components and objects shown inside a build scope can be waiting: a frame
+    // without either does not walk every component's parents.
+    if (!awakePending) return;
+    awakePending = false;
     for (size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (c && !c->awoken && !c->destroyed && c->object->ActiveInHierarchy()) Wake(c);
@@ -172,7 +177,10 @@ void Scene::Activate(SceneObject& object)
     for (Component* c : list) {
         if (c->destroyed || !c->object->ActiveInHierarchy()) continue;
         if (!c->awoken) {
-            if (buildDepth == 0) Wake(c);
+            if (buildDepth == 0)
+                Wake(c);
+            else
+                awakePending = true;
         } else if (c->enabled && !c->enabledCalled) {
             c->enabledCalled = true;
             c->OnEnable();
@@ -332,8 +340,17 @@ bool Scene::Busy() const
     for (auto& s : systems)
         if (s->Busy()) return true;
     for (Component* c : components)
-        if (c && c->IsActive() && c->tasks.HasConditionWait()) return true;
+        if (c && c->IsActive() && ((c->awoken && !c->started) || c->tasks.ConditionHolds())) return true;
     return false;
+}
+
+double Scene::NextWake() const
+{
+    double best = NextTaskWake();
+    for (auto& s : systems) best = std::min(best, s->NextWake());
+    for (Component* c : components)
+        if (c && c->IsActive()) best = std::min(best, c->NextWake());
+    return best;
 }
 
 double Scene::NextTaskWake() const

@@ -6,6 +6,7 @@
 // Destroy() only marks; objects are reaped at the end of the frame, so a component may
 // destroy itself (or its object) in the middle of its own Update.
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,8 @@ public:
     virtual void OnObjectDestroyed(SceneObject&) {}
     // True while the system has work that needs frames (an animation under way).
     virtual bool Busy() const { return false; }
+    // Like Component::NextWake: game time of the system's next change by itself.
+    virtual double NextWake() const { return std::numeric_limits<double>::max(); }
 };
 
 class Scene {
@@ -99,14 +102,18 @@ public:
         systemIndex[key] = systems.size() - 1;
         return static_cast<T&>(*systems.back());
     }
-    // A component that animates from Update (a blinking prompt) calls this each frame it
-    // needs the next one; otherwise an idle loop may sleep until the next input.
+    // A component that animates from Update (a fade) calls this each frame it needs the next
+    // one; one whose change is due later answers Component::NextWake instead.
     void KeepAwake() { keepAwake = true; }
-    // True when something must run next frame: a system is busy, a task polls a condition,
-    // or a component asked to be kept awake during the last frame.
+    // True when something must run next frame: a system is busy, a task's condition holds,
+    // a new component waits for its Start, or a component asked to be kept awake during the
+    // last frame. A condition that does not hold (a wait for a touch) keeps nothing awake.
     bool Busy() const;
     // Earliest game time at which a task waiting for seconds resumes.
     double NextTaskWake() const;
+    // Earliest game time at which anything changes by itself: the tasks' wakes and every active
+    // component's and system's NextWake. The loop may sleep until then when nothing is Busy.
+    double NextWake() const;
     size_t ObjectCount() const;
     size_t ComponentCount() const { return components.size(); }
 
@@ -133,6 +140,7 @@ private:
     int buildDepth = 0;
     bool reaping = false;
     bool keepAwake = false, keptAwake = false;
+    bool awakePending = false;   // a component may wait for its Awake: FlushAwake must look
 };
 
 // The single-instance rule of the managers: the first one registers in its static `ins`;

@@ -159,4 +159,14 @@ bool TaskRunner::HasConditionWait() const
     });
 }
 
+bool TaskRunner::ConditionHolds() const
+{
+    for (const Entry& e : entries) {
+        const TaskState& s = *e.state;
+        if (s.done || s.stopped || !s.until || !s.leaf.promise().OwnersLive()) continue;
+        if (s.until()) return true;
+    }
+    return false;
+}
+
 } // namespace engine

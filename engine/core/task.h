@@ -203,6 +203,10 @@ public:
     double NextWake() const;
     // True when some task waits on a condition (it must be polled every frame).
     bool HasConditionWait() const;
+    // True when a task waiting on a condition would go on now: its predicate holds. Nothing
+    // changes between two frames, so one that does not hold waits for input or for a frame
+    // that is due anyway (a condition on game time alone needs a WaitSeconds beside it).
+    bool ConditionHolds() const;
 
 private:
     struct Entry {

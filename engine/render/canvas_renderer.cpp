@@ -37,25 +37,6 @@ Rect ClipFor(const DrawItem& item, const Rect& area)
     return item.clip.Empty() ? area : area.Intersection(item.clip);
 }
 
-// True when the item is one opaque axis-aligned quad on whole pixels that spans the (pixel
-// aligned) area: drawn without blending, it overwrites every pixel there, so nothing drawn
-// before it in the area can show.
-bool Covers(const DrawItem& item, const Vertex* q, const Rect& area)
-{
-    if (item.count != 6 || (item.texture && !item.texture->Opaque())) return false;
-    if (!item.clip.Empty() && !(item.clip.x <= area.x && item.clip.y <= area.y &&
-                                item.clip.Right() >= area.Right() && item.clip.Bottom() >= area.Bottom()))
-        return false;
-    for (int k = 0; k < 6; ++k)
-        if (q[k].color.a != 255 || (!item.texture && !(q[k].color == q[0].color))) return false;
-    auto same = [](const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; };
-    const Vec2 tl = q[0].position, br = q[2].position;
-    bool aligned = q[0].position.y == q[1].position.y && q[1].position.x == br.x && br.y == q[4].position.y &&
-                   q[4].position.x == tl.x && same(q[3], q[2]) && same(q[5], q[0]);
-    bool whole = tl.x == std::floor(tl.x) && tl.y == std::floor(tl.y) && br.x == std::floor(br.x) &&
-                 br.y == std::floor(br.y);
-    return aligned && whole && tl.x <= area.x && tl.y <= area.y && br.x >= area.Right() && br.y >= area.Bottom();
-}
 } // namespace
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* r) : renderer(r) {}
@@ -114,7 +95,7 @@ void CanvasRenderer::DrawArea(const Rect& area)
     bool covered = false;
     for (size_t i = items.size(); i-- > 0 && !covered;) {
         const DrawItem& item = items[i];
-        if (Covers(item, current.vertices.data() + item.first, area) &&
+        if (CoversArea(item, current.vertices.data() + item.first, area) &&
             (!item.texture || item.texture->Upload(renderer))) {
             start = i;
             covered = true;

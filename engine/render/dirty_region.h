@@ -1,9 +1,9 @@
 #pragma once
 // Which part of the canvas must be redrawn between two frames' draw lists. Items are matched
-// in order: the common run at the start and the common run at the end are unchanged; every
-// item between them (changed, added or removed) dirties the area it covers in either frame.
-// That catches one changed, inserted or removed item anywhere at the cost of one comparison
-// per item. The areas are snapped outwards to whole pixels, kept inside the canvas, and
+// in order: equal items found in both lists in the same order (allowing short runs inserted or
+// removed between them) draw the same pixels; an item changed in place dirties its changed
+// triangles, and every other item (added, removed, or changed past pairing) the area it covers
+// in either frame. The areas are snapped outwards to whole pixels, kept inside the canvas, and
 // overlapping ones are merged, so no pixel is cleared twice.
 #include <vector>
 
@@ -13,6 +13,9 @@
 namespace engine {
 
 std::vector<Rect> DirtyRects(const DrawList& before, const DrawList& after);
+// True when the item is one opaque axis-aligned quad on whole pixels that spans the (pixel
+// aligned) area: it overwrites every pixel there, so nothing drawn before it can show.
+bool CoversArea(const DrawItem& item, const Vertex* q, const Rect& area);
 // The canvas area an item can touch: its bounds inside its clip, on whole pixels.
 Rect ItemArea(const DrawItem& item);
 // Merges overlapping rectangles until none overlap; too many pieces collapse into one.

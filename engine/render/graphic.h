@@ -28,6 +28,15 @@ public:
     virtual void Draw(DrawList& out, const DrawContext& ctx) = 0;
     // Whether a canvas point hits this graphic; the object's rectangle by default.
     virtual bool HitTest(Vec2 canvasPoint) const;
+
+    // True when all it drew in the last drawn frame lay under an opaque picture or fill over the
+    // whole canvas (a curtain): an animation may then wait, since none of it shows. Set by
+    // BuildDrawList; kept as it was while the graphic is not drawn.
+    bool Covered() const { return covered; }
+
+private:
+    friend void BuildDrawList(class Scene& scene, DrawList& out);
+    bool covered = false;
 };
 
 } // namespace engine

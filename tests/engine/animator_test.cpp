@@ -326,3 +326,32 @@ TEST(AnimatorControllerText, EveryShippedControllerIsClean)
         EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0];
     }
 }
+
+// A loop that sleeps until NextWake must take each transition in the frame it would take it
+// running every frame: at an exit time, and at once for a trigger set after the Update.
+TEST(AnimatorWake, NamesTheNextTransitionTime)
+{
+    Time::Reset();
+    Scene s;
+    Animator* a = AddAnimator(s);
+    Frame(s);
+    EXPECT_EQ(a->NextWake(), Component::kNoWake) << "idle waits for nothing by itself";
+
+    a->SetTrigger("wave");   // after this frame's Update, as a task would
+    EXPECT_EQ(a->NextWake(), Time::Now()) << "a pending trigger wants the very next frame";
+    Frame(s);
+    ASSERT_EQ(a->CurrentState(), "wave");
+    const double due = a->NextWake();
+    EXPECT_NEAR(due - Time::Now(), 1.2, 1e-6) << "the wave's exit time";
+
+    // Sleep until then: one frame there ends the wave.
+    Time::BeginFrame(due);
+    s.RunFrame();
+    EXPECT_EQ(a->CurrentState(), "idle");
+
+    a->SetBool("isMainTitle", true);
+    EXPECT_EQ(a->NextWake(), Time::Now()) << "a flag that opens a transition";
+    Frame(s);
+    EXPECT_EQ(a->CurrentState(), "title");
+    EXPECT_EQ(a->NextWake(), Component::kNoWake) << "the flag stays on: no re-entry to wait for";
+}

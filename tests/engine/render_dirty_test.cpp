@@ -90,9 +90,20 @@ struct TypingPanel : ::testing::Test {
         label->color = Color::Hex(0x3B3340);
         renderer->DrawScene(scene);
     }
+    void TypeAndCompare();
 };
 
-TEST_F(TypingPanel, EachTypedCharacterRedrawsOnlyItsGlyphAndTheFrameMatchesAFullRedraw)
+TEST_F(TypingPanel, EachTypedCharacterRedrawsOnlyItsGlyphAndTheFrameMatchesAFullRedraw) { TypeAndCompare(); }
+
+// A shadow is drawn as a run of its own before the glyphs: a typed character adds a quad to
+// each run, and the glyphs between the two insertions stay where they were.
+TEST_F(TypingPanel, WithAShadowEachTypedCharacterStillRedrawsOnlyItsGlyph)
+{
+    label->shadowColor = Color::Hex(0xFFFFFF, 200);
+    TypeAndCompare();
+}
+
+void TypingPanel::TypeAndCompare()
 {
     // Rare kanji among kana and hangul: most of them are new to the atlas, so each one is also a
     // partial page upload.
@@ -132,8 +143,14 @@ TEST(DirtyRects, ItemsChangedInPlaceDirtyOnlyTheirChangedTriangles)
         }
         return v;
     };
-    const Color ink = Color::Hex(0x3B3340);
+    auto cat = [](std::vector<Vertex> x, const std::vector<Vertex>& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return x;
+    };
+    const Color ink = Color::Hex(0x3B3340), shade = Color::Hex(0xFFFFFF, 200);
     const Rect a{100, 100, 20, 30}, b{130, 100, 20, 30}, c{160, 100, 20, 30};
+    // Glyphs well apart from their shadows: two boxes.
+    auto up = [](const Rect& r) { return Rect{r.x, r.y + 200, r.w, r.h}; };
     struct Case {
         std::vector<Vertex> before, after;
         std::vector<Rect> dirty;
@@ -145,6 +162,9 @@ TEST(DirtyRects, ItemsChangedInPlaceDirtyOnlyTheirChangedTriangles)
         {quads({a, b, c}, ink), quads({a, c}, ink), {b}, "the middle one removed, the others stay"},
         {quads({a, b, c}, ink), quads({a, b, c}, Color::White()), {{100, 100, 80, 30}}, "every colour changed"},
         {quads({a, b, c}, ink), quads({a, {130, 140, 20, 30}, c}, ink), {b, {130, 140, 20, 30}}, "one moved"},
+        {cat(quads({a, b}, shade), quads({up(a), up(b)}, ink)),
+         cat(quads({a, b, c}, shade), quads({up(a), up(b), up(c)}, ink)),
+         {c, up(c)}, "a shadow run and a glyph run, each one quad longer"},
     };
     for (const Case& k : cases) {
         DrawList before, after;
@@ -154,6 +174,33 @@ TEST(DirtyRects, ItemsChangedInPlaceDirtyOnlyTheirChangedTriangles)
         after.AddTriangles(nullptr, k.after.data(), k.after.size());
         std::vector<Rect> got = DirtyRects(before, after);
         EXPECT_EQ(got, k.dirty) << k.what;
+    }
+}
+
+// A change under a cover drawn after it in both frames shows only when the cover lets it through.
+TEST(DirtyRects, AChangeUnderAnUnchangedOpaqueCoverDirtiesNothing)
+{
+    struct Case {
+        Rect cover;
+        Color colour;
+        bool coverMoves;
+        size_t dirtyPieces;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1080}, Color::Hex(0x3B3340), false, 0, "an opaque curtain over everything"},
+        {{0, 0, 1920, 1080}, Color::Hex(0x3B3340, 200), false, 1, "a translucent curtain"},
+        {{0, 0, 120, 1080}, Color::Hex(0x3B3340), false, 1, "a cover beside the change"},
+        {{0, 0, 1920, 1080}, Color::Hex(0x3B3340), true, 1, "the cover itself changed"},
+    };
+    for (const Case& k : cases) {
+        DrawList before, after;
+        for (DrawList* l : {&before, &after}) l->AddRect({0, 0, 1920, 1080}, Color::Black());
+        before.AddRect({200, 200, 50, 50}, Color::White());
+        after.AddRect({210, 200, 50, 50}, Color::White());   // the part that moved
+        before.AddRect(k.cover, k.colour);
+        after.AddRect(k.coverMoves ? Rect{0, 0, 1920, 1079} : k.cover, k.colour);
+        EXPECT_EQ(DirtyRects(before, after).size(), k.dirtyPieces) << k.what;
     }
 }
 

@@ -14,6 +14,8 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/image.h"
 
 using namespace engine;
 
@@ -190,6 +192,69 @@ TEST_F(RigOnStage, StandingStillChangesItsQuadsOnlyWhenAPartMovesAWholePixel)
     EXPECT_LT(framesChanged, frames / 2);
     EXPECT_LT(partsChanged, frames * int(before.items.size()) / 10);
     EXPECT_GT(framesChanged, 10) << "the character still breathes and blinks";
+}
+
+// A loop that sleeps until NextWake must never miss a drawn change: every frame that draws
+// something else comes at or after the wake the frame before it named. Standing, the moving
+// parts step on the 15 Hz grid of game time; only picture swaps (the blink) fall between.
+TEST_F(RigOnStage, NextWakeIsNeverLaterThanTheNextDrawnChange)
+{
+    RigRenderer* r = Add("hiyori", true);
+    Run(0.1f);
+    DrawList before, after;
+    r->Draw(before, {});
+    double due = r->NextWake();
+    int changes = 0, offGrid = 0, sleptFrames = 0;
+    const int frames = 2 * 216;   // two idle loops
+    for (int f = 0; f < frames; ++f) {
+        Run(1.0f / 60);
+        after.Clear();
+        r->Draw(after, {});
+        const bool changed = after.vertices.size() != before.vertices.size() ||
+                             std::memcmp(after.vertices.data(), before.vertices.data(),
+                                         after.vertices.size() * sizeof(Vertex)) != 0;
+        if (changed) {
+            ++changes;
+            EXPECT_GE(Time::Now(), due - 1e-6) << "frame " << frame << " changed before the wake it was told";
+            offGrid += frame % 4 != 0;
+        } else if (Time::Now() < due - 1e-6) {
+            ++sleptFrames;
+        }
+        due = r->NextWake();
+        EXPECT_GT(due, Time::Now()) << "frame " << frame;
+        std::swap(before, after);
+    }
+    EXPECT_GT(changes, 10) << "the character still breathes and blinks";
+    EXPECT_LE(changes, frames / 4) << "at most one change on each 15 Hz step";
+    EXPECT_LE(offGrid, 8) << "only the blinks' picture swaps come between the steps";
+    EXPECT_GT(sleptFrames, frames / 2) << "most frames need not run at all";
+}
+
+// Behind a curtain over the whole canvas nothing of a breathing character shows: it names no
+// wake until a drawn frame has it in sight again.
+TEST_F(RigOnStage, BehindAnOpaqueCurtainItWaitsForNothing)
+{
+    RigRenderer* r = Add("hiyori", true);
+    SceneObject* curtain = nullptr;
+    {
+        Scene::BuildScope build(scene);
+        curtain = scene.CreateObject("Curtain");
+        curtain->Transform().TopLeft(0, 0, 1920, 1080);
+        curtain->AddComponent<Image>()->color = Color::Hex(0x3B3340);
+    }
+    Run(0.1f);
+    DrawList list;
+    BuildDrawList(scene, list);
+    EXPECT_EQ(r->NextWake(), Component::kNoWake);
+
+    curtain->GetComponent<Image>()->color = Color::Hex(0x3B3340, 200);   // now it shows through
+    BuildDrawList(scene, list);
+    EXPECT_LT(r->NextWake(), Time::Now() + 0.51);
+
+    curtain->SetActive(false);
+    curtain->GetComponent<Image>()->color = Color::Hex(0x3B3340);
+    BuildDrawList(scene, list);
+    EXPECT_LT(r->NextWake(), Time::Now() + 0.51) << "the curtain is gone";
 }
 
 // The rig draws corners truncated to whole pixels because SDL's software triangles start from

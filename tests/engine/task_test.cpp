@@ -137,6 +137,28 @@ TEST(Tasks, WaitUntilChecksFromTheNextFrame)
     EXPECT_EQ(w.journal, (std::vector<std::string>{"2:flag"}));
 }
 
+// A sleeping loop asks Busy after the frame: a condition that does not hold keeps nothing
+// awake (it waits for input or another frame), one that holds wants the next frame, and a
+// predicate of a component that went away is never called again.
+TEST(Tasks, OnlyAConditionThatHoldsKeepsTheLoopAwake)
+{
+    World w;
+    bool flag = false;
+    w.a->StartTask(w.a->Until(&flag));
+    w.Frames(1);
+    EXPECT_FALSE(w.scene.Busy()) << "waiting for the flag needs no frames";
+    flag = true;
+    EXPECT_TRUE(w.scene.Busy()) << "the flag holds: the task goes on next frame";
+    w.Frames(1);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"3:flag"}));
+    EXPECT_FALSE(w.scene.Busy());
+
+    w.b->StartTask(w.b->UntilMine());
+    w.b->ready = true;
+    w.b->Object().SetActive(false);
+    EXPECT_FALSE(w.scene.Busy()) << "an inactive component's condition is not asked";
+}
+
 TEST(Tasks, AwaitedTaskRunsInlineAndTheOuterGoesOn)
 {
     World w;
