@@ -85,7 +85,8 @@ SceneObject* BuildWindow(SceneObject* quizRoot, WordPuzzleManager* wpm)
     Label* title = AddLabel(w, "Title", "제2강 십자말풀이  クロスワード", 44, kInk, TextAnchor::MiddleLeft);
     title->bold = true;
     title->wrap = false;
-    title->Object().Transform().TopLeft(56, 0, 900, kBand);
+    // Clear of the play gear, which stands over the window's top-left corner.
+    title->Object().Transform().TopLeft(112, 0, 780, kBand);
     Label* hint = AddLabel(w, "Hint", "칸을 터치하면 문제가 나와요", 30, kMuted, TextAnchor::MiddleRight);
     hint->wrap = false;
     hint->Object().Transform().TopLeft(900, 0, 480, kBand);
