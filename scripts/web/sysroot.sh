@@ -27,7 +27,8 @@ COMMON="-G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$ROOT
 
 lib() {   # NAME SOURCE-PACKAGE cmake-options...
   name=$1; dir=$(source_of "$2"); shift 2
-  if [ -f "$STAMPS/$name" ]; then echo "web: $name cached"; return; fi
+  # The stamp holds the options it was built with: changed options build it again.
+  if [ -f "$STAMPS/$name" ] && [ "$(cat "$STAMPS/$name")" = "$*" ]; then echo "web: $name cached"; return; fi
   rm -rf "${WORK:?}/$name"; mkdir -p "$WORK/$name"
   start=$(date +%s)
   # shellcheck disable=SC2086
@@ -38,14 +39,16 @@ lib() {   # NAME SOURCE-PACKAGE cmake-options...
     tail -n 30 "$WORK/$name.build.log"; exit 1
   fi
   echo "web: $name built in $(( $(date +%s) - start )) s"
-  touch "$STAMPS/$name"
+  printf '%s' "$*" > "$STAMPS/$name"
 }
 
 echo "web: SDL2 family into $ROOT (the first build takes a few minutes, most of it SDL2's checks)"
 # No threads: a page with pthreads needs cross-origin isolation headers a plain static host lacks.
 # Its 300-odd configure checks compile without linking (half the time; the same SDL_config.h).
+# Unlinked, the check for a separate iconv library passes though there is none (the link then
+# asks for -liconv): iconv comes with emscripten's libc, so that check is answered here.
 lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF -DSDL_PTHREADS=OFF \
-  -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+  -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DHAVE_LIBICONV=OFF
 lib freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 lib sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF

@@ -276,8 +276,16 @@ def main():
         for name, end in sizes or []:
             print("web smoke: %s loaded by %.0f ms" % (name, end))
 
-        # What was stored comes back over a reload, word for word.
+        # What was stored comes back over a reload.
+        # Taken once the stored text stands still: a write still on its way to IndexedDB is not
+        # what a reload is checked against.
         stored = page.js(STORED % PREFS_FILE, awaited=True)
+        for _ in range(10):
+            time.sleep(1.0)
+            settled = page.js(STORED % PREFS_FILE, awaited=True)
+            if settled == stored:
+                break
+            stored = settled
         if not stored or not stored.startswith("homestay-prefs 1"):
             faults.append("no stored preferences in IndexedDB after playing: %r" % (stored or "")[:80])
         else:
@@ -286,8 +294,14 @@ def main():
             faults.append("no first frame after a reload")
         time.sleep(1.0)
         again = page.js(STORED % PREFS_FILE, awaited=True)
-        if stored and again != stored:
-            faults.append("the stored preferences changed over a reload")
+        # Nothing stored is lost or changed; the game may add keys of its own on the next start
+        # (the volumes at their defaults, say).
+        def records(text):
+            return set(line for line in (text or "").split("\n")[1:] if line and not line.startswith("end "))
+        if stored and not records(stored) <= records(again):
+            faults.append("a stored value was lost or changed over a reload")
+            print("web smoke: stored before the reload: %r" % stored)
+            print("web smoke: stored after it: %r" % again)
         page.shot(os.path.join(shots, "web_04_reloaded.png"))
 
         # A damaged store: moved aside and replaced by a clean one, as on the desktop. It is
