@@ -281,7 +281,8 @@ void EventSystem::NavigateKeys()
         lastKeyUse = Time::Now();
         // The first arrow after touch play only shows where the focus is.
         if (!wasShown && keyFocus && Reachable(*keyFocus)) FocusByKey(keyFocus);
-        else MoveFocus(dir);
+        else if (!keyFocus || !Reachable(*keyFocus) || !keyFocus->IsInteractable() || !keyFocus->OnMoveKey(dir))
+            MoveFocus(dir);
     }
     if (Input::EscapeDown() && keyMode) lastKeyUse = Time::Now();
     for (Key key : {Key::Enter, Key::Space}) {

@@ -13,6 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/ui/spatial_nav.h"
 
 namespace engine {
 
@@ -58,6 +59,9 @@ protected:
     virtual void OnRelease(Vec2 /*canvasPoint*/) {}
     // Pressed and released over this selectable while interactable.
     virtual void OnClick() {}
+    // An arrow key while this control holds the key focus (its ring shown): true when the
+    // control used it (a slider steps its value) and the focus stays where it is.
+    virtual bool OnMoveKey(NavDirection /*dir*/) { return false; }
     // Keyboard focus (input fields): a click gives it, a press elsewhere takes it away.
     virtual bool WantsFocus() const { return false; }
     virtual void OnFocus() {}

@@ -73,6 +73,21 @@ void Slider::SetFromPointer(Vec2 p)
     SetNormalizedValue((p.x - track.x) / track.w);
 }
 
+bool Slider::OnMoveKey(NavDirection dir)
+{
+    if (dir != NavDirection::Left && dir != NavDirection::Right) return false;
+    if (keyStep <= 0 || maxValue == minValue) return false;
+    // To the next mark of the grid on that side: 33 % steps to 35 % or 30 %, 35 % to 40 % or
+    // 30 %. The slack keeps a value a float's breadth off a mark on it.
+    const float steps = 1.0f / keyStep;
+    const float at = NormalizedValue() * steps;
+    constexpr float kSlack = 1e-3f;
+    const float next = dir == NavDirection::Right ? std::floor(at + kSlack) + 1 : std::ceil(at - kSlack) - 1;
+    SetNormalizedValue(next / steps);
+    // Held at an end it stays the slider's key: the focus does not run off to a neighbour.
+    return true;
+}
+
 void Slider::OnPress(Vec2 p) { SetFromPointer(p); }
 void Slider::OnDrag(Vec2 p) { SetFromPointer(p); }
 

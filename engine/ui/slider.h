@@ -3,7 +3,8 @@
 // left = minValue, right = maxValue) to set the value, clamped to the range and rounded when
 // wholeNumbers is set. fillRect and handleRect, when given, are objects whose parent spans the
 // track: the fill's right anchor and the handle's x anchors follow the value (their y anchors
-// and sizes stay as the scene built them).
+// and sizes stay as the scene built them). With the key focus on it, Left and Right (the pad's
+// too) step the value by keyStep of the range, onto the steps' grid, as a drag would set it.
 #include "engine/ui/selectable.h"
 #include "engine/ui/ui_event.h"
 
@@ -13,6 +14,8 @@ class Slider : public Selectable {
 public:
     float minValue = 0, maxValue = 1;
     bool wholeNumbers = false;
+    // Share of the range one Left or Right moves the value (0: the arrows move the focus on).
+    float keyStep = 0.05f;
     SceneObject* fillRect = nullptr;
     SceneObject* handleRect = nullptr;
     // Called with the new value whenever it changes (by the player or by SetValue).
@@ -34,6 +37,7 @@ public:
 protected:
     void OnPress(Vec2 p) override;
     void OnDrag(Vec2 p) override;
+    bool OnMoveKey(NavDirection dir) override;
 
 private:
     float Constrain(float v) const;

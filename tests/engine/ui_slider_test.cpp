@@ -119,3 +119,100 @@ TEST(Slider, DisabledSliderIgnoresThePointer)
     EXPECT_EQ(s.slider->Value(), 0);
     EXPECT_TRUE(s.changes.empty());
 }
+
+namespace {
+
+// The slider beside a button on its right and one under it, as a volume row stands in a dialog.
+struct KeySliderScene : SliderScene {
+    Button* right;
+    Button* below;
+    int rightClicks = 0, belowClicks = 0;
+    KeySliderScene()
+    {
+        right = AddButton("Plus", {560, 100, 80, 40}, &rightClicks);
+        below = AddButton("Below", {100, 300, 400, 80}, &belowClicks);
+    }
+    void Key(engine::Key k)
+    {
+        Input::FeedKeyDown(k);
+        Frame();
+        Input::FeedKeyUp(k);
+    }
+    // A touch leaves the key focus on the slider; the first arrow only brings its ring up.
+    void FocusSlider(float value)
+    {
+        Frames(20);
+        Tap({300, 120});
+        Key(engine::Key::Up);
+        ASSERT_EQ(scene.System<EventSystem>().KeyFocus(), slider);
+        slider->SetValueWithoutNotify(value);
+        changes.clear();
+    }
+};
+
+struct KeyStepCase {
+    const char* name;
+    float start;
+    std::vector<engine::Key> keys;
+    float after;
+};
+
+void PrintTo(const KeyStepCase& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+class SliderKeys : public ::testing::TestWithParam<KeyStepCase> {};
+
+TEST_P(SliderKeys, LeftAndRightStepTheFocusedSlider)
+{
+    const KeyStepCase& c = GetParam();
+    KeySliderScene s;
+    s.FocusSlider(c.start);
+    for (engine::Key k : c.keys) s.Key(k);
+    EXPECT_NEAR(s.slider->Value(), c.after, 1e-5f);
+    EXPECT_EQ(s.scene.System<EventSystem>().KeyFocus(), s.slider) << "the arrows stay the slider's";
+    EXPECT_EQ(s.rightClicks + s.belowClicks, 0);
+    if (c.after != c.start) {
+        ASSERT_FALSE(s.changes.empty()) << "a step tells the listeners as a drag does";
+        EXPECT_NEAR(s.changes.back(), c.after, 1e-5f);
+    }
+}
+
+using K = engine::Key;
+INSTANTIATE_TEST_SUITE_P(Steps, SliderKeys, ::testing::Values(
+    KeyStepCase{"RightFromAMark", 0.3f, {K::Right}, 0.35f},
+    KeyStepCase{"LeftFromAMark", 0.3f, {K::Left}, 0.25f},
+    KeyStepCase{"OffTheGridRightGoesToTheNextMark", 0.33f, {K::Right}, 0.35f},
+    KeyStepCase{"OffTheGridLeftGoesToTheMarkUnder", 0.33f, {K::Left}, 0.30f},
+    KeyStepCase{"ThereAndBack", 0.3f, {K::Right, K::Right, K::Left}, 0.35f},
+    KeyStepCase{"HeldAtTheTopStays", 0.95f, {K::Right, K::Right, K::Right}, 1.0f},
+    KeyStepCase{"HeldAtTheBottomStays", 0.05f, {K::Left, K::Left}, 0.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Slider, UpAndDownStillMoveTheFocusOff)
+{
+    KeySliderScene s;
+    s.FocusSlider(0.5f);
+    s.Key(engine::Key::Down);
+    EXPECT_EQ(s.scene.System<EventSystem>().KeyFocus(), s.below);
+    EXPECT_EQ(s.slider->Value(), 0.5f);
+}
+
+TEST(Slider, WithoutAKeyStepTheArrowsMoveTheFocus)
+{
+    KeySliderScene s;
+    s.slider->keyStep = 0;
+    s.FocusSlider(0.5f);
+    s.Key(engine::Key::Right);
+    EXPECT_EQ(s.scene.System<EventSystem>().KeyFocus(), s.right);
+    EXPECT_EQ(s.slider->Value(), 0.5f);
+}
+
+TEST(Slider, ADisabledSliderTakesNoStep)
+{
+    KeySliderScene s;
+    s.FocusSlider(0.5f);
+    s.slider->interactable = false;
+    s.Key(engine::Key::Left);
+    EXPECT_EQ(s.slider->Value(), 0.5f);
+}
