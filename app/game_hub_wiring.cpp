@@ -98,6 +98,11 @@ void JoinQuiz(game::Hub& hub, engine::Scene& scene)
         HS_EXPECT(q, "no QuizManager: BuildQuizScene must run before WireGameHub");
         q->OpenChapterOneQuiz();
     });
+    hub.quizOnScreen.Wire([] {
+        QuizManager* q = QuizManager::ins;
+        HS_EXPECT_OR(q, false, "no QuizManager: BuildQuizScene must run before WireGameHub");
+        return q->QuizOnScreen();
+    });
 }
 
 void JoinChapterTwo(game::Hub& hub, engine::Scene& scene)

@@ -85,6 +85,8 @@ public:
     Link<void(std::vector<engine::SceneObject*> buttons)> listKanaButtons;
     // The prologue's quiz phase begins: counters restarted, the first reading question shown.
     Link<void()> openChapterOneQuiz;
+    // A quiz window stands over the story (QuizManager::QuizOnScreen).
+    Link<bool()> quizOnScreen;
 
     // --- chapter four (ChapterFour) ---
     // Script code "401": the verb table opens beside Hiyori while the story goes on.
@@ -139,6 +141,7 @@ public:
         check(setKanaButtons.Wired(), "setKanaButtons");
         check(listKanaButtons.Wired(), "listKanaButtons");
         check(openChapterOneQuiz.Wired(), "openChapterOneQuiz");
+        check(quizOnScreen.Wired(), "quizOnScreen");
         check(openVerbTable.Wired(), "openVerbTable");
         check(chapterFourScriptEnd.Wired(), "chapterFourScriptEnd");
         check(chapterThreeCue.Wired(), "chapterThreeCue");

@@ -39,6 +39,10 @@ constexpr float kScoreSeconds = 1.2f;
 constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildQuizScene";
 // World units of the firework spread, in canvas pixels (the camera shows 19.2 x 10.8 units).
 constexpr float kPixelsPerUnit = 100.0f;
+// The digit a key player answers a choice with, small at the button's left end.
+constexpr const char* kKeyHintName = "KeyHint";
+constexpr int kKeyHintSize = 30;
+constexpr float kKeyHintInset = 44;
 
 void SetText(engine::Label* label, const std::string& text)
 {
@@ -70,11 +74,8 @@ void QuizManager::Update()
     AnswerByDigit();
 }
 
-void QuizManager::AnswerByDigit()
+std::vector<engine::SceneObject*> QuizManager::DigitChoices() const
 {
-    static constexpr engine::Key kDigits[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3,
-                                              engine::Key::Digit4};
-    if (IsAnswered()) return;
     // The choices in reading order: the window's four labels, or the crossword's three buttons.
     std::vector<engine::SceneObject*> choices;
     if (SelfShown(quiz.normalQuiz_Obj)) {
@@ -82,7 +83,46 @@ void QuizManager::AnswerByDigit()
     } else if (SelfShown(quiz.crosswordQuiz_Obj) && wordPuzzle.btnAnswer) {
         choices = *wordPuzzle.btnAnswer;
     }
-    for (size_t i = 0; i < choices.size() && i < 4; ++i) {
+    if (choices.size() > 4) choices.resize(4);
+    return choices;
+}
+
+void QuizManager::ShowKeyHints(const std::vector<engine::SceneObject*>& choices)
+{
+    // Made at the first key, so a touch player's buttons stay as they were built.
+    const bool keys = GetScene().System<engine::EventSystem>().KeysUsed();
+    if (!keys) return;
+    for (size_t i = 0; i < choices.size(); ++i) {
+        engine::SceneObject* caption = choices[i] ? choices[i]->Child(0) : nullptr;
+        if (!caption || caption->FindPath(kKeyHintName)) continue;
+        engine::SceneObject* hint = GetScene().CreateObject(kKeyHintName, caption);
+        // A small digit at the button's left end, in the caption's colour a little faded: it
+        // rides down with the caption when the button is pressed.
+        auto* label = hint->AddComponent<engine::Label>();
+        label->SetText(std::to_string(i + 1));
+        label->fontSize = kKeyHintSize;
+        label->bold = true;
+        label->wrap = false;
+        label->raycastTarget = false;
+        label->alignment = engine::TextAnchor::MiddleCenter;
+        if (auto* text = caption->GetComponent<engine::Label>()) label->color = text->color.WithAlpha(0.7f);
+        engine::RectTransform& t = hint->Transform();
+        t.anchorMin = {0, 0.5f};
+        t.anchorMax = {0, 0.5f};
+        t.pivot = {0.5f, 0.5f};
+        t.sizeDelta = {kKeyHintSize * 1.5f, kKeyHintSize * 1.5f};
+        t.anchoredPosition = {kKeyHintInset, 0};
+    }
+}
+
+void QuizManager::AnswerByDigit()
+{
+    static constexpr engine::Key kDigits[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3,
+                                              engine::Key::Digit4};
+    const std::vector<engine::SceneObject*> choices = DigitChoices();
+    ShowKeyHints(choices);
+    if (IsAnswered()) return;
+    for (size_t i = 0; i < choices.size(); ++i) {
         if (!engine::Input::FreeKey(kDigits[i]) || !choices[i]) continue;
         if (auto* b = choices[i]->GetComponent<engine::Button>(); b && choices[i]->ActiveInHierarchy())
             GetScene().System<engine::EventSystem>().PressByKey(*b, kDigits[i]);
@@ -102,6 +142,13 @@ int32_t QuizManager::ChapterThreeCondition() const
 bool QuizManager::IsAnswered() const
 {
     return SelfShown(quiz.explain_Obj) || SelfShown(quiz.quizCompleteTitle_Obj);
+}
+
+bool QuizManager::QuizOnScreen() const
+{
+    using game::OnScreen;
+    return OnScreen(quiz.normalQuiz_Obj) || OnScreen(quiz.explain_Obj) || OnScreen(quiz.crosswordQuiz_Obj) ||
+           OnScreen(quizChapterThree.mainObj) || OnScreen(quiz.quizCompleteTitle_Obj);
 }
 
 void QuizManager::OpenNormalQuiz(std::string mainTitle, int currentQuestionCount, int totalQuestionCount,

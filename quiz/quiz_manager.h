@@ -149,6 +149,10 @@ public:
     void OnDestroy() override;
     // Keys 1-4 answer the question on screen as a tap on that choice would.
     void AnswerByDigit();
+    // The buttons keys 1-4 press, in reading order (none while no such question shows).
+    std::vector<engine::SceneObject*> DigitChoices() const;
+    // Puts each choice's digit at its left end once the player has used a key.
+    void ShowKeyHints(const std::vector<engine::SceneObject*>& choices);
 
     void OpenNormalQuiz(std::string mainTitle, int currentQuestionCount, int totalQuestionCount,
                         std::string question, std::vector<std::string> answer);
@@ -178,6 +182,9 @@ public:
     // True while the question on screen has been answered and the next one is not shown yet:
     // the answer buttons ignore taps then.
     bool IsAnswered() const;
+    // A window of this engine stands on screen over the story: a question, its explanation,
+    // the crossword's, the sentence quiz or the clear title.
+    bool QuizOnScreen() const;
     // Puts the quiz engine back in its title state (part of the title reset): windows hidden,
     // counters restarted, the celebration stopped, fireworks removed.
     void ResetForTitle();

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
 #include "game/hub.h"
 #include "game/shown.h"
@@ -67,12 +68,16 @@ void ReadingControls::Update()
     if (!BacklogOpen() && StoryOnScreen() && (Input::WheelY() > 0 || Input::KeyDown(Key::PageUp))) OpenBacklog();
     RefreshButtons();
     // A panel left empty under a quiz or the crossword shows no reading buttons: they only
-    // peek out from under the window there and double its own skip button.
+    // peek out from under the window there and double its own skip button. Under a quiz
+    // window the empty panel itself goes out of sight: a blank sheet under the question.
+    const bool quiz = game::Hub::Of(GetScene()).quizOnScreen();
     for (Panel& p : panels) {
-        if (!p.text || !p.backlogButton) continue;
-        engine::SceneObject* bar = p.backlogButton->Object().Parent();
-        const bool wanted = !p.text->Text().empty();
-        if (bar && bar->ActiveSelf() != wanted) bar->SetActive(wanted);
+        if (!p.text) continue;
+        const bool empty = p.text->Text().empty();
+        engine::SceneObject* bar = p.backlogButton ? p.backlogButton->Object().Parent() : nullptr;
+        if (bar && bar->ActiveSelf() == empty) bar->SetActive(!empty);
+        const float alpha = empty && quiz ? 0.0f : 1.0f;
+        if (p.group && p.group->alpha != alpha) p.group->alpha = alpha;
     }
 }
 

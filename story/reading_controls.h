@@ -22,6 +22,7 @@
 
 namespace engine {
 class Button;
+class CanvasGroup;
 class Label;
 class SceneObject;
 } // namespace engine
@@ -41,6 +42,7 @@ public:
         engine::Button* backlogButton = nullptr;
         engine::Button* autoButton = nullptr;
         engine::Button* skipButton = nullptr;
+        engine::CanvasGroup* group = nullptr;   // out of sight while empty under a quiz window
     };
 
     GameManager* gm = nullptr;

@@ -5,6 +5,7 @@
 #include "effects/ruby_text.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
@@ -123,6 +124,8 @@ void BuildReadingControls(GameManager& gm, SceneObject& root)
             if (p.plate->Child(0)->Child(0)) p.sub = p.plate->Child(0)->Child(0)->GetComponent<Label>();
         }
         AddPanelButtons(*rc, p);
+        // Lets the panel fade from sight without being switched off (the story switches it).
+        p.group = p.panel->AddComponent<CanvasGroup>();
         rc->panels.push_back(p);
     }
     rc->backlogView = BuildBacklog(root);

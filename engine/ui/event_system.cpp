@@ -181,6 +181,7 @@ void EventSystem::PreUpdate()
         pressed->OnDrag(p);
     }
     if (Input::PointerUp()) PointerUp(p);
+    for (int k = 0; k < int(Key::Count) && !keysUsed; ++k) keysUsed = Input::KeyDown(Key(k));
     if (refocusPending && keyMode) Refocus(refocusLost);
     refocusPending = refocusLost = false;
     NavigateKeys();

@@ -79,6 +79,9 @@ public:
     // Presses s for a key (a quiz's 1-4, the Enter on the focus) as a tap would, when it is
     // reachable, interactable and shown for settleSeconds; takes the key either way it lands.
     bool PressByKey(Selectable& s, Key key);
+    // A game key or pad button went down in this run (the back key aside: every phone has
+    // one): hints for key players (the quiz's 1-4) show from then on.
+    bool KeysUsed() const { return keysUsed; }
     // The ring's object (null until a key first shows it).
     SceneObject* FocusRingObject() const { return ring; }
 
@@ -114,6 +117,7 @@ private:
     Selectable* keyFocus = nullptr;
     Selectable* lostFocus = nullptr;   // the focus its control's hiding took away, until Refocus
     bool keyMode = false;
+    bool keysUsed = false;
     bool focusLost = false;                  // keyFocus went away since the last frame
     bool shownChanged = false;               // some control was shown or hidden this frame
     bool refocusPending = false, refocusLost = false;   // Refocus at the next PreUpdate

@@ -5,6 +5,7 @@
 
 #include "effects/ruby_text.h"
 #include "engine/core/rect_transform.h"
+#include "engine/ui/canvas_group.h"
 #include "game/game_state.h"
 #include "quiz_fixture.h"
 #include "title/main_title.h"
@@ -124,6 +125,70 @@ TEST_F(QuizGame, AWrongStoryAnswersExplanationFitsBesideTheNextButton)
         }
     }
     EXPECT_EQ(wrong, 6) << "three wrong options a question";
+}
+
+} // namespace
+
+namespace {
+
+float PanelAlpha(GameManager& gm, size_t i) { return engine::GroupAlpha(*gm.textPanelObj[i]); }
+
+// Under a quiz window the story panel with nothing in it is out of sight; with a line in it
+// (the celebration's, a sentence quiz's task) it shows, and empty beside no quiz it stays.
+TEST_F(QuizGame, AnEmptyStoryPanelIsOutOfSightOnlyUnderAQuizWindow)
+{
+    G().textPanelObj[1]->SetActive(true);
+    G().ShowLine("", "", "");
+    game.RunFrames(1);
+    EXPECT_EQ(PanelAlpha(G(), 1), 1.0f) << "no quiz: the story's own empty panel stays as it was";
+
+    OpenChapterOneQuiz();
+    G().textPanelObj[1]->SetActive(true);
+    game.RunFrames(1);
+    ASSERT_TRUE(Q().QuizOnScreen());
+    EXPECT_EQ(PanelAlpha(G(), 1), 0.0f) << "a blank sheet under the question";
+    EXPECT_TRUE(G().textPanelObj[1]->ActiveSelf()) << "hidden from sight, not switched off";
+
+    G().ShowLine("よろしくね。", "히요리", "ひより");
+    game.RunFrames(1);
+    EXPECT_EQ(PanelAlpha(G(), 1), 1.0f) << "a line under the quiz is read";
+
+    G().ShowLine("", "", "");
+    game.RunFrames(1);
+    EXPECT_EQ(PanelAlpha(G(), 1), 0.0f);
+    Q().quiz.normalQuiz_Obj->SetActive(false);
+    game.RunFrames(1);
+    EXPECT_EQ(PanelAlpha(G(), 1), 1.0f) << "the quiz closed: the panel is back";
+}
+
+engine::SceneObject* KeyHint(engine::SceneObject* button)
+{
+    return button && button->Child(0) ? button->Child(0)->FindPath("KeyHint") : nullptr;
+}
+
+// A touch player never sees the digits; after the first key each answer shows the digit that
+// picks it, 1 to 4 in reading order.
+TEST_F(QuizGame, AnswerDigitsShowOnlyOnceAKeyIsUsed)
+{
+    OpenChapterOneQuiz();
+    game.RunSeconds(0.5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(KeyHint(&AnswerButton(i)->Object()), nullptr) << i;
+    ASSERT_TRUE(game.Tap(AnswerPath(WrongLabel()))) << game.LastError();
+    game.RunFrames(2);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(KeyHint(&AnswerButton(i)->Object()), nullptr) << "a touch shows none";
+    Q().quiz.explain_Obj->SetActive(false);
+
+    game.PressKey(engine::Key::Down);
+    game.RunFrames(2);
+    for (int i = 0; i < 4; ++i) {
+        engine::SceneObject* hint = KeyHint(&AnswerButton(i)->Object());
+        ASSERT_NE(hint, nullptr) << i;
+        EXPECT_TRUE(hint->ActiveInHierarchy());
+        EXPECT_EQ(hint->GetComponent<engine::Label>()->Text(), std::to_string(i + 1));
+        // Inside its button, left of the answer's own text.
+        const engine::Rect b = RectOf(&AnswerButton(i)->Object()), h = RectOf(hint);
+        EXPECT_TRUE(b.Contains({h.x, h.y}) && b.Contains({h.x + h.w, h.y + h.h})) << i;
+    }
 }
 
 } // namespace
