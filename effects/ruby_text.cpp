@@ -1,6 +1,7 @@
 #include "effects/ruby_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -157,6 +158,8 @@ void ruby_text::MakeReadings()
         ruby_txt[size_t(i)] = reading;
         if (!reading) continue;   // the scene logged the missing template
         if (auto* text = reading->GetComponent<engine::Label>()) {
+            if (templateFontSize == 0) templateFontSize = text->fontSize;
+            text->fontSize = ReadingFontSize(*label);
             text->SetText(ruby_d[size_t(i)].txt);
             // Readings take the base text's colours, so one template serves ink and white text.
             text->color = label->color;
@@ -168,6 +171,12 @@ void ruby_text::MakeReadings()
         ShowReading(*reading, false);   // until the mesh says where its base is
     }
     label->SetVerticesDirty();
+}
+
+int ruby_text::ReadingFontSize(const engine::Label& base) const
+{
+    if (baseFontSize <= 0 || base.fontSize <= 0 || templateFontSize <= 0) return templateFontSize;
+    return std::max(1, int(std::lround(float(templateFontSize) * float(base.fontSize) / float(baseFontSize))));
 }
 
 std::string ruby_text::cut_ruby(std::string text)
@@ -241,9 +250,16 @@ void ruby_text::ModifyVertices(const std::vector<engine::Vertex>& vertices)
     auto* label = Object().GetComponent<engine::Label>();
     const float s = label ? float(label->fontSize) : 0.0f;
     engine::FontFace* face = label ? engine::Fonts::Face(label->fontSize, label->bold) : nullptr;
+    // The gap over the base grows with it as the reading does.
+    const float gap = baseFontSize > 0 && label ? 4.0f * s / float(baseFontSize) : 4.0f;
     for (int i = 0; i < ruby_alot && size_t(i) < shown.size(); ++i) {
         engine::SceneObject* reading = Reading(i);
         if (!reading) continue;
+        // The base's size changed (a larger text size): the reading follows.
+        if (auto* text = reading->GetComponent<engine::Label>(); text && label && templateFontSize > 0) {
+            const int want = ReadingFontSize(*label);
+            if (text->fontSize != want) text->fontSize = want;
+        }
         int lo = shown[size_t(i)].first, hi = std::max(shown[size_t(i)].second, lo);
         bool onScreen = lo >= 0 && size_t(hi) < count;
         ShowReading(*reading, onScreen);
@@ -260,7 +276,7 @@ void ruby_text::ModifyVertices(const std::vector<engine::Vertex>& vertices)
             Baseline(vertices, label->DisplayedCodepoints(), size_t(lo), size_t(hi), face, base, scale) &&
             Baseline(text->GlyphQuads(), text->DisplayedCodepoints(), 0, text->DisplayedCodepoints().size(),
                      engine::Fonts::Face(text->fontSize, text->bold), own, ownScale)) {
-            float want = base - (0.88f * s + 4.0f) * scale;
+            float want = base - (0.88f * s + gap) * scale;
             reading->Transform().SetWorldPosition({centre.x, centre.y - s + (want - own)});
         }
     }

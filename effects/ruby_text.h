@@ -37,6 +37,9 @@ public:
     std::vector<ruby_data> ruby_d;                // annotations found in the current text
     std::vector<engine::Vec2> mojipos;            // centre of each shown character, canvas pixels
     int ruby_alot = 0;                            // annotations in use
+    // The base's font size the template's reading size is drawn for: a base drawn larger or
+    // smaller (a larger text size) gets readings in proportion. 0: the template's size always.
+    int baseFontSize = 0;
 
     ruby_text();
 
@@ -70,7 +73,11 @@ private:
     // Base ranges in displayed characters: colour tags take no quads.
     void MapToDisplayed(const std::string& cleaned);
 
+    // The reading's font size for the base's size now (see baseFontSize).
+    int ReadingFontSize(const engine::Label& base) const;
+
     std::vector<std::pair<int, int>> shown;
+    int templateFontSize = 0;   // the reading template's own size, read off the first reading made
 
     // What SetRubyText or SetReadings gave, for Restore. keptText is the cleaned text the
     // readings belong to; keptForAnyText when the label's writer keeps them in step.

@@ -181,11 +181,15 @@ void ReadingControls::ResetForTitle()
     lineSerifu.clear();
 }
 
+float ReadingControls::TextTopFor(float scale) { return scale <= 1 ? kTextTop : std::round(kTextTop * scale); }
+
+float ReadingControls::AltTextRoomFor(float scale) { return kPanelHeight - TextTopFor(scale) - 16; }
+
 float ReadingControls::PanelHeightFor(float scale)
 {
     if (scale <= 1) return kPanelHeight;
     const float pitch = std::round(kLinePitch * scale);
-    return std::max(kPanelHeight, kTextTop + kTextBottom + float(kPanelLines) * pitch + 8);
+    return std::max(kPanelHeight, TextTopFor(scale) + kTextBottom + float(kPanelLines) * pitch + 8);
 }
 
 int ReadingControls::AltPanelSizeFor(const std::string& serifu)
@@ -202,12 +206,13 @@ int ReadingControls::AltPanelSizeFor(const std::string& serifu)
         if (*it <= settings.textSize) sizes.push_back(*it);
     sizes.push_back(kAltSmallestSize);
     // Measured on the label itself (the typing that follows writes it again).
+    const float room = AltTextRoomFor(settings.TextScale());
     for (int size : sizes) {
         const float s = float(size) / 100.0f;
         label->fontSize = int(std::lround(kFontSize * s));
         label->lineSpacing = std::round(kLinePitch * s);
         label->SetText(text);
-        if (float(label->LineCount()) * label->lineSpacing <= kAltTextRoom) return size;
+        if (float(label->LineCount()) * label->lineSpacing <= room) return size;
     }
     return kAltSmallestSize;
 }
@@ -221,6 +226,7 @@ void ReadingControls::ApplyTextSize()
         if (p.text) {
             p.text->fontSize = int(std::lround(kFontSize * textScale));
             p.text->lineSpacing = std::round(kLinePitch * textScale);
+            p.text->Object().Transform().Stretch(kTextSide, TextTopFor(s), kTextSide, kTextBottom);
         }
         // Taller from the bottom edge up: the panel keeps its place on the screen's foot.
         if (p.panel) p.panel->Transform().sizeDelta.y = alternative ? kPanelHeight : PanelHeightFor(s);

@@ -54,7 +54,7 @@ public:
 
     // Text panel sizes at 100 %; larger text grows a panel upward (its bottom stays).
     static constexpr float kPanelHeight = 300;
-    static constexpr float kTextTop = 58, kTextBottom = 24;
+    static constexpr float kTextTop = 58, kTextBottom = 24, kTextSide = 56;
     static constexpr int kFontSize = 44;
     static constexpr float kLinePitch = 64;
     // Lines the story text may take in the normal panel at a larger size (checked over every
@@ -64,7 +64,7 @@ public:
     // four lines with readings fit).
     static constexpr int kPanelLines = 4;
     static constexpr int kAltSmallestSize = 88;
-    // Text height the alternative panel holds: to 16 px over its bottom edge.
+    // Text height the alternative panel holds at 100 %: to 16 px over its bottom edge.
     static constexpr float kAltTextRoom = kPanelHeight - kTextTop - 16;
 
     void Awake() override;
@@ -100,6 +100,11 @@ public:
 
     // Height of the normal panel at a text size: kPanelLines lines plus the panel's margins.
     static float PanelHeightFor(float scale);
+    // The text's top margin in a panel: larger text starts lower, under the larger plate and
+    // the larger readings over its first line.
+    static float TextTopFor(float scale);
+    // Text height the alternative panel holds at a text size (its height stays).
+    static float AltTextRoomFor(float scale);
     // The size, in percent, the alternative panel shows this story text at.
     int AltPanelSizeFor(const std::string& serifu);
     int AltPanelSize() const { return altPanelSize; }

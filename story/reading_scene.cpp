@@ -87,6 +87,7 @@ BacklogView* BuildBacklog(SceneObject& root)
         slot.text = AddLabel(slot.root, "Text", "", BacklogView::kTextSize, kInk, TextAnchor::UpperLeft);
         slot.text->Object().AddComponent<PassageTint>();
         slot.ruby = slot.text->Object().AddComponent<ruby_text>();
+        slot.ruby->baseFontSize = BacklogView::kTextSize;
         slot.root->SetActive(false);
         view->slots.push_back(slot);
     }

@@ -116,7 +116,8 @@ SceneObject* AddTextPanel(SceneObject* parent, const char* name, const char* pic
     text->shadowOffset = {1.5f, 2};
     text->raycastTarget = false;
     text->Object().AddComponent<PassageTint>();
-    text->Object().AddComponent<ruby_text>();   // [base:reading] in a line (the typing sets them)
+    // [base:reading] in a line (the typing sets them), growing with the text size.
+    text->Object().AddComponent<ruby_text>()->baseFontSize = text->fontSize;
 
     // The blinking ▼ after a finished line.
     Label* markLabel = AddLabel(panel, "ContinueMark", "▼", 30, Color::Hex(0xC8557A), TextAnchor::MiddleCenter);

@@ -1,11 +1,14 @@
 // Larger text sizes: every line of every shipped script still fits the text panel it is shown
-// in, at every larger size the options offer (100 % is the panel as it always was).
+// in, at every larger size the options offer (100 % is the panel as it always was), its
+// readings included.
 #include "tests/story/story_fixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "effects/effects_scene.h"
+#include "effects/ruby_text.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "game/game_state.h"
@@ -27,15 +30,58 @@ std::string TypedText(const std::string& serifu)
     return text;
 }
 
+// The ink of a label's glyphs: one box a glyph, blanks left out.
+std::vector<engine::Rect> GlyphBoxes(engine::Label& label)
+{
+    std::vector<engine::Rect> out;
+    const std::vector<engine::Vertex>& q = label.GlyphQuads();
+    for (size_t v = 0; v + 5 < q.size(); v += 6) {
+        const engine::Vec2 a = q[v].position, b = q[v + 2].position;
+        if (b.x - a.x <= 0 || b.y - a.y <= 0) continue;
+        out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+    }
+    return out;
+}
+
+// Readings of a line shown in a panel: each grows with its base's size, stays inside the
+// panel and off the name plate, and touches no glyph of the line above or below. Returns how
+// many readings were checked.
+int CheckReadings(engine::Label& label, ruby_text& ruby, const std::string& serifu, const engine::Rect& panel,
+                  const engine::Rect& plate, const std::string& where)
+{
+    ruby.SetReadings(SplitStoryRuby(serifu).readings);
+    const std::vector<engine::Rect> base = GlyphBoxes(label);   // places the readings too
+    int checked = 0;
+    for (int i = 0; i < ruby.ruby_alot; ++i) {
+        engine::SceneObject* o = ruby.ruby_txt[size_t(i)];
+        engine::Label* reading = o ? o->GetComponent<engine::Label>() : nullptr;
+        if (!reading) {
+            ADD_FAILURE() << where << ": reading " << i << " was not made";
+            continue;
+        }
+        EXPECT_EQ(reading->fontSize, int(std::lround(20.0f * float(label.fontSize) / 44.0f))) << where;
+        for (const engine::Rect& r : GlyphBoxes(*reading)) {
+            EXPECT_TRUE(r.y >= panel.y && r.Bottom() <= panel.Bottom() && r.x >= panel.x && r.Right() <= panel.Right())
+                << where << ": reading " << reading->Text() << " leaves the panel";
+            EXPECT_FALSE(r.Intersects(plate)) << where << ": reading " << reading->Text() << " under the name plate (its top at y " << r.y << ", the plate's foot at " << plate.Bottom() << ")";
+            for (const engine::Rect& g : base)
+                EXPECT_FALSE(r.Intersects(g)) << where << ": reading " << reading->Text() << " runs into the text";
+        }
+        ++checked;
+    }
+    return checked;
+}
+
 } // namespace
 
 TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtEveryTextSize)
 {
     engine::Resources::SetDataDir("");
     Boot();
+    BuildEffectsScene(game.GetScene());   // the reading template
     ReadingControls* rc = gm->readingControls;
     ASSERT_NE(rc, nullptr);
-    int lines = 0;
+    int lines = 0, readings = 0;
     for (int size : StorySettings::kTextSizes) {
         rc->SetTextSize(size);
         const float scale = float(size) / 100.0f;
@@ -43,11 +89,16 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtEveryTextSize)
             if (size == 100 && p == 0) continue;   // the normal panel as it always was
             engine::Label* label = rc->panels[p].text;
             gm->textPanelObj[p]->SetActive(true);
+            ruby_text* ruby = label->Object().GetComponent<ruby_text>();
+            ASSERT_NE(ruby, nullptr);
+            game.RunFrames(1);   // laid out at this size
+            const engine::Rect panelRect = gm->textPanelObj[p]->Transform().WorldRect();
+            const engine::Rect plateRect = rc->panels[p].plate->Transform().WorldRect();
             // The normal panel is tall enough for the most lines at every size; the alternative
             // one keeps its height and shows a line too long for it a size smaller.
-            const float room = p == 0 ? ReadingControls::PanelHeightFor(scale) - ReadingControls::kTextTop -
+            const float room = p == 0 ? ReadingControls::PanelHeightFor(scale) - ReadingControls::TextTopFor(scale) -
                                             ReadingControls::kTextBottom
-                                      : ReadingControls::kAltTextRoom;
+                                      : ReadingControls::AltTextRoomFor(scale);
             size_t most = 0;
             std::string longest;
             for (const char* name : {"001_Prologue", "002_Prologue_Study", "003_Prologue_Quiz", "004_Episode02",
@@ -74,6 +125,9 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtEveryTextSize)
                     }
                     label->SetText(TypedText(f[StoryScript::serifu]));
                     const size_t count = label->LineCount();
+                    const std::string where = std::string(name) + ":" + std::to_string(i + 1) + " at " +
+                                              std::to_string(shownAt) + " % in panel " + std::to_string(p);
+                    readings += CheckReadings(*label, *ruby, f[StoryScript::serifu], panelRect, plateRect, where);
                     if (p == 1 && shownAt < size)
                         std::printf("  %s:%zu at %d %% instead of %d %% beside a lesson panel\n", name, i + 1, shownAt, size);
                     ++lines;
@@ -101,6 +155,7 @@ TEST_F(StoryTest, EveryScriptLineFitsItsPanelAtEveryTextSize)
         }
     }
     EXPECT_GT(lines, 100);
+    EXPECT_GT(readings, 100);
 }
 
 namespace {
