@@ -15,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
 #include "quiz/quiz_manager.h"
+#include "story/follows_text_size.h"
 #include "story/game_manager.h"
 #include "game/expect.h"
 #include "game/palette.h"
@@ -123,6 +124,7 @@ SceneObject* BuildWindow(SceneObject* quizRoot, WordPuzzleManager* wpm)
         b->Object().Transform().TopLeft(0, float(i) * 102, 510, 94);
         auto* check = b->Object().AddComponent<Btn_CrossWordCheckAnswer>();
         b->onClick.AddListener([check] { check->Btn_CrossWordAnswerCheck(); });
+        if (SceneObject* caption = b->Object().Child(0)) caption->AddComponent<FollowsTextSize>();
         b->Object().SetActive(false);
         wpm->btnAnswer.push_back(&b->Object());
     }

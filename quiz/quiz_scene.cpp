@@ -14,6 +14,7 @@
 #include "quiz/quiz_entries.h"
 #include "quiz/quiz_manager.h"
 #include "quiz/quiz_replay.h"
+#include "story/follows_text_size.h"
 #include "game/palette.h"
 
 using namespace engine;
@@ -59,6 +60,8 @@ void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
     asked->Object().Transform().TopLeft(80, 196, kWindowW - 160, 130);
     asked->Object().SetActive(false);
     qm->askedKanaText = asked;
+    // The question's words and the answers follow the text size; the kana stays as large.
+    question->Object().AddComponent<FollowsTextSize>()->keepAbove = &asked->Object();
 
     const float bw = 620, bh = 124, gap = 60;
     const float left = (kWindowW - 2 * bw - gap) / 2;
@@ -69,6 +72,7 @@ void BuildNormalQuiz(SceneObject* root, QuizManager* qm)
         Btn_QuizAnswer* answer = b->AddComponent<Btn_QuizAnswer>();
         button->onClick.AddListener([answer] { answer->Btn_CheckAnswer(); });
         qm->quiz.answerText.push_back(answer->AnswerLabel());
+        if (Label* caption = answer->AnswerLabel()) caption->Object().AddComponent<FollowsTextSize>();
     }
 
     Button* skip = AddActionButton(w, "SkipBtn", "건너뛰기", 32, [qm] { qm->Btn_SkipChapterTwoNormalQuiz(); });
@@ -107,6 +111,8 @@ void BuildExplain(SceneObject* root, QuizManager* qm)
 
     Button* next = AddActionButton(w, "NextBtn", "다음", 44, [qm] { qm->Btn_QuizNext(); });
     next->Object().Transform().TopLeft(kWindowW - 420, kWindowH - 150, 340, 104);
+    // A larger text size grows the explanation as far as it stays over the next button.
+    text->Object().AddComponent<FollowsTextSize>()->keepAbove = &next->Object();
     w->SetActive(false);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/ui/canvas_group.h"
 #include "game/game_state.h"
 #include "quiz_fixture.h"
+#include "story/reading_controls.h"
+#include "story/story_settings.h"
 #include "title/main_title.h"
 
 using quiztest::QuizGame;
@@ -93,40 +95,90 @@ TEST_F(QuizGame, QuizTotalsComeFromOnePlace)
 
 namespace {
 
-// Every wrong option of both story questions: the longest explanations (with the chosen
-// option's meaning) stay inside the window and clear of its next button.
+// Every wrong option of both story questions, at every text size: the question stays over the
+// answers, each answer in its button, and the longest explanations (with the chosen option's
+// meaning; they fill the box at 100 %, so they keep that size) inside the window and clear of
+// its next button.
 TEST_F(QuizGame, AWrongStoryAnswersExplanationFitsBesideTheNextButton)
 {
     engine::SceneObject* next = Q().quiz.explain_Obj->FindPath("NextBtn");
     ASSERT_NE(next, nullptr);
     const engine::Rect button = RectOf(next), window = RectOf(Q().quiz.explain_Obj);
-    int wrong = 0;
-    for (int k = 0; k < 2; ++k) {
-        for (const std::string& option : Q().quizStory[size_t(k)].question) {
-            if (option == Q().quizStory[size_t(k)].answer) continue;
-            OpenChapterOneQuiz();
-            for (int q = 1; q < 3 + k; ++q) Q().QuizNext_Support_ChapterOne();
-            int pick = 0;
-            while (pick < 4 && Answer(pick) != option) ++pick;
-            ASSERT_LT(pick, 4) << option;
-            ++wrong;
-            ASSERT_TRUE(game.Tap(AnswerPath(pick))) << game.LastError();
-            game.RunFrames(1);
-            const std::vector<engine::Vertex>& quads = Q().quiz.explainText->GlyphQuads();
-            ASSERT_FALSE(quads.empty());
-            for (size_t v = 0; v + 5 < quads.size(); v += 6) {
-                const engine::Vec2 a = quads[v].position, b = quads[v + 2].position;
-                if (a.x == b.x) continue;   // a space or a line break
-                EXPECT_LT(b.y, window.y + window.h - 30) << Answer(pick) << ": text runs out of the window";
-                EXPECT_FALSE(b.y > button.y && b.x > button.x) << Answer(pick) << ": text under the next button";
+    auto inkOf = [](engine::Label& label) {
+        engine::Rect ink;
+        const std::vector<engine::Vertex>& q = label.GlyphQuads();
+        for (size_t v = 0; v + 5 < q.size(); v += 6)
+            if (q[v + 2].position.x > q[v].position.x)
+                ink = ink.Union({q[v].position.x, q[v].position.y, q[v + 2].position.x - q[v].position.x,
+                                 q[v + 2].position.y - q[v].position.y});
+        return ink;
+    };
+    for (int size : StorySettings::kTextSizes) {
+        G().readingControls->SetTextSize(size);
+        int wrong = 0;
+        for (int k = 0; k < 2; ++k) {
+            for (const std::string& option : Q().quizStory[size_t(k)].question) {
+                if (option == Q().quizStory[size_t(k)].answer) continue;
+                OpenChapterOneQuiz();
+                for (int q = 1; q < 3 + k; ++q) Q().QuizNext_Support_ChapterOne();
+                game.RunFrames(1);
+                const std::string at = " at " + std::to_string(size) + " %";
+                const engine::Rect question = inkOf(*Q().quiz.questionText);
+                for (int a = 0; a < 4; ++a) {
+                    const engine::Rect b = RectOf(&AnswerButton(a)->Object());
+                    EXPECT_LT(question.Bottom(), b.y) << "the question runs into an answer" << at;
+                    const engine::Rect ink = inkOf(*Q().quiz.answerText[size_t(a)]);
+                    EXPECT_TRUE(ink.x >= b.x && ink.Right() <= b.Right() && ink.y >= b.y && ink.Bottom() <= b.Bottom())
+                        << Answer(a) << " leaves its button" << at;
+                }
+                int pick = 0;
+                while (pick < 4 && Answer(pick) != option) ++pick;
+                ASSERT_LT(pick, 4) << option;
+                ++wrong;
+                ASSERT_TRUE(game.Tap(AnswerPath(pick))) << game.LastError();
+                game.RunFrames(1);
+                const std::vector<engine::Vertex>& quads = Q().quiz.explainText->GlyphQuads();
+                ASSERT_FALSE(quads.empty());
+                for (size_t v = 0; v + 5 < quads.size(); v += 6) {
+                    const engine::Vec2 a = quads[v].position, b = quads[v + 2].position;
+                    if (a.x == b.x) continue;   // a space or a line break
+                    EXPECT_LT(b.y, window.y + window.h - 30) << Answer(pick) << ": text runs out of the window" << at;
+                    EXPECT_FALSE(b.y > button.y && b.x > button.x) << Answer(pick) << ": text under the next button" << at;
+                }
+                if (wrong == 1 && size == 100) game.Screenshot(HOMESTAY_BINARY_DIR "/shots/quiz_wrong_story_explain.png");
+                if (wrong == 1 && size == 130) game.Screenshot(HOMESTAY_BINARY_DIR "/shots/quiz_wrong_story_explain_130.png");
+                Q().quiz.explain_Obj->SetActive(false);
             }
-            if (wrong == 1) game.Screenshot(HOMESTAY_BINARY_DIR "/shots/quiz_wrong_story_explain.png");
-            Q().quiz.explain_Obj->SetActive(false);
         }
+        EXPECT_EQ(wrong, 6) << "three wrong options a question";
     }
-    EXPECT_EQ(wrong, 6) << "three wrong options a question";
 }
 
+// A reading question at the largest size: the question's words stay over the kana drawn
+// under them (they keep their size there), the readings grow in their buttons and the short
+// explanation grows, still clear of the next button.
+TEST_F(QuizGame, AReadingQuestionKeepsItsWordsOverTheKanaAtTheLargestSize)
+{
+    G().readingControls->SetTextSize(130);
+    OpenChapterOneQuiz();
+    game.RunFrames(1);
+    ASSERT_TRUE(Q().askedKanaText->Object().ActiveSelf());
+    const std::vector<engine::Vertex>& q = Q().quiz.questionText->GlyphQuads();
+    float bottom = 0;
+    for (size_t v = 0; v + 5 < q.size(); v += 6) bottom = std::max(bottom, q[v + 2].position.y);
+    EXPECT_LE(bottom, RectOf(&Q().askedKanaText->Object()).y) << "the question's words run into the kana";
+    EXPECT_EQ(Q().quiz.answerText[0]->fontSize, 62) << "48 px at 130 %";
+
+    ASSERT_TRUE(game.Tap(AnswerPath(WrongLabel()))) << game.LastError();
+    game.RunFrames(2);
+    ASSERT_TRUE(Q().quiz.explain_Obj->ActiveSelf());
+    EXPECT_EQ(Q().quiz.explainText->fontSize, 44) << "34 px at 130 %";
+    const engine::Rect next = RectOf(Q().quiz.explain_Obj->FindPath("NextBtn"));
+    const std::vector<engine::Vertex>& e = Q().quiz.explainText->GlyphQuads();
+    for (size_t v = 0; v + 5 < e.size(); v += 6)
+        EXPECT_LT(e[v + 2].position.y, next.y) << "the explanation reaches the next button";
+    game.Screenshot(HOMESTAY_BINARY_DIR "/shots/quiz_reading_explain_130.png");
+}
 } // namespace
 
 namespace {

@@ -1,0 +1,60 @@
+#include "story/follows_text_size.h"
+
+#include <cmath>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/label.h"
+#include "game/shown.h"
+#include "story/game_manager.h"
+#include "story/reading_controls.h"
+
+namespace {
+
+int ChosenTextSize()
+{
+    const GameManager* gm = GameManager::ins;
+    return gm && gm->readingControls ? gm->readingControls->settings.textSize : 100;
+}
+
+} // namespace
+
+void FollowsTextSize::SizeTo(int percent)
+{
+    shownSize = percent;
+    label->fontSize = int(std::lround(float(builtSize) * float(percent) / 100.0f));
+    label->lineSpacing = builtSpacing > 0 ? std::round(builtSpacing * float(percent) / 100.0f) : 0;
+}
+
+bool FollowsTextSize::Fits(const engine::Rect& box)
+{
+    const engine::Vec2 need = label->PreferredSize();
+    constexpr float kSlack = 0.5f;
+    return need.y <= box.h + kSlack && (label->wrap || need.x <= box.w + kSlack);
+}
+
+void FollowsTextSize::Update()
+{
+    if (!label) {
+        label = Object().GetComponent<engine::Label>();
+        if (!label) return;
+        builtSize = label->fontSize;
+        builtSpacing = label->lineSpacing;
+    }
+    engine::Rect box = Object().Transform().WorldRect();
+    if (game::OnScreen(keepAbove)) {
+        const float top = keepAbove->Transform().WorldRect().y;
+        if (top > box.y && top < box.Bottom()) box.h = top - box.y;
+    }
+    const int chosen = ChosenTextSize();
+    if (chosen == chosenFor && label->Text() == textFor && box == boxFor) return;
+    chosenFor = chosen;
+    textFor = label->Text();
+    boxFor = box;
+    // The offered sizes from the chosen one down; the built size stands whatever it holds.
+    for (auto it = StorySettings::kTextSizes.rbegin(); it != StorySettings::kTextSizes.rend(); ++it) {
+        if (*it > chosen) continue;
+        SizeTo(*it);
+        if (*it <= 100 || Fits(box)) return;
+    }
+    SizeTo(100);
+}
