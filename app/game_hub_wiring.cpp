@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "game/expect.h"
 #include "game/hub.h"
+#include "game/shown.h"
 #include "lessons/prologue.h"
 #include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
@@ -218,5 +219,10 @@ void JoinChapterFour(game::Hub& hub, engine::Scene& scene)
         ChapterFour* four = ChapterFour::ins;
         HS_EXPECT(four, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
         four->ScriptEnded();
+    });
+    hub.finalQuizOnScreen.Wire([] {
+        ChapterFour* four = ChapterFour::ins;
+        HS_EXPECT_OR(four, false, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
+        return game::OnScreen(four->finalQuizObj);
     });
 }

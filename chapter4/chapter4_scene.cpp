@@ -141,16 +141,17 @@ InputField* AddAnswerField(SceneObject* parent, std::string name, float x, float
 void BuildFinalQuiz(SceneObject* root, ChapterFour* four)
 {
     SceneObject* w = root->AddChild("FinalQuiz");
-    const float width = 1460, height = 730;
-    w->Transform().TopLeft(420, 16, width, height);
+    // Ends above the story panels' name plates, which show beside it.
+    const float width = 1460, height = 690;
+    w->Transform().TopLeft(420, 12, width, height);
     AddSliced(w, "ui/dialog.svg", 40, 100, 40, 40);
     four->finalQuizObj = w;
 
     Label* title = AddLabel(w, "Title", "마지막 질문  最後の質問", 42, kInk, TextAnchor::MiddleLeft);
     title->bold = true;
-    title->Object().Transform().TopLeft(44, 12, 800, 80);
+    title->Object().Transform().TopLeft(44, 8, 800, 80);
     Button* finish = AddRoseButton(w, "FinishBtn", "마치기", 34, [four] { four->Btn_FinalQuizSkip(); });
-    finish->Object().Transform().TopLeft(width - 290, 16, 250, 76);
+    finish->Object().Transform().TopLeft(width - 290, 12, 250, 76);
 
     // The Korean questions are the labels' own texts; the chapter swaps in the Japanese ones.
     const char* const korean[] = {
@@ -160,7 +161,7 @@ void BuildFinalQuiz(SceneObject* root, ChapterFour* four)
         "  <color=yellow>4</color>. 조심해서 돌아가세요. 제 투정을 다 받아 줘서 고마웠어요.",
     };
     // Each question leaves a band above its line for the readings over the kanji.
-    const float blockY = 100, blockH = 156;
+    const float blockY = 98, blockH = 148;
     for (int k = 0; k < 4; ++k) {
         const float y = blockY + float(k) * blockH;
         SceneObject* block = w->AddChild("Question" + std::to_string(k));
@@ -172,11 +173,11 @@ void BuildFinalQuiz(SceneObject* root, ChapterFour* four)
         q->shadowOffset = {1.5f, 2};
         q->Object().AddComponent<ruby_text>();
         four->finalQuestionText.push_back(q);
-        four->finalAnswerInputField.push_back(AddAnswerField(block, "Answer", 24, 90, width - 60 - 24 - 280, 56));
+        four->finalAnswerInputField.push_back(AddAnswerField(block, "Answer", 24, 76, width - 60 - 24 - 280, 56));
         const std::string number = std::to_string(k);
         Button* check = AddRoseButton(block, "CheckBtn", "저장 · 번역", 28,
                                       [four, number] { four->Btn_CheckFinalQuizAnswer(number); });
-        check->Object().Transform().TopLeft(width - 60 - 256, 86, 256, 64);
+        check->Object().Transform().TopLeft(width - 60 - 256, 72, 256, 64);
     }
     w->SetActive(false);
 }

@@ -67,15 +67,19 @@ void ReadingControls::Update()
 {
     if (!BacklogOpen() && StoryOnScreen() && (Input::WheelY() > 0 || Input::KeyDown(Key::PageUp))) OpenBacklog();
     RefreshButtons();
-    // A panel left empty under a quiz or the crossword shows no reading buttons: they only
-    // peek out from under the window there and double its own skip button. Under a quiz
-    // window the empty panel itself goes out of sight: a blank sheet under the question.
-    const bool quiz = game::Hub::Of(GetScene()).quizOnScreen();
+    // The reading buttons belong to the story: under a quiz window or the final quiz (or on a
+    // panel left empty) they only peek out from under the window and double its own skip
+    // button. Under a quiz window the empty panel itself goes out of sight: a blank sheet
+    // under the question.
+    game::Hub& hub = game::Hub::Of(GetScene());
+    const bool quiz = hub.quizOnScreen();
+    const bool covered = quiz || hub.finalQuizOnScreen();
     for (Panel& p : panels) {
         if (!p.text) continue;
         const bool empty = p.text->Text().empty();
         engine::SceneObject* bar = p.backlogButton ? p.backlogButton->Object().Parent() : nullptr;
-        if (bar && bar->ActiveSelf() == empty) bar->SetActive(!empty);
+        const bool wanted = !empty && !covered;
+        if (bar && bar->ActiveSelf() != wanted) bar->SetActive(wanted);
         const float alpha = empty && quiz ? 0.0f : 1.0f;
         if (p.group && p.group->alpha != alpha) p.group->alpha = alpha;
     }

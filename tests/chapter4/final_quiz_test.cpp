@@ -204,4 +204,22 @@ INSTANTIATE_TEST_SUITE_P(Rules, FinishButton, ::testing::Values(
     FinishCase{"from the replay", GameManager::Chapter::zero, GameManager::Progress::quizReplay, "Clear Chapter Four Replay"},
     FinishCase{"from nowhere", GameManager::Chapter::zero, GameManager::Progress::play, nullptr}));
 
+// The final quiz shows beside a story line: its window ends above both panels' name plates,
+// and each answer field lies below its question's line and above the next question's readings.
+TEST_F(FinalQuizScene, TheWindowLeavesTheNamePlatesAndItsRowsApart)
+{
+    Open();
+    auto rect = [](engine::SceneObject* o) { return o->Transform().WorldRect(); };
+    const engine::Rect window = rect(four->finalQuizObj);
+    for (engine::SceneObject* plate : gm->charaNameObj)
+        EXPECT_LE(window.y + window.h, rect(plate).y) << plate->Path();
+    for (size_t k = 0; k < four->finalQuestionText.size(); ++k) {
+        const engine::Rect field = rect(&four->finalAnswerInputField[k]->Object());
+        EXPECT_LE(field.y + field.h, window.y + window.h) << k;
+        if (k + 1 < four->finalQuestionText.size()) {
+            EXPECT_LE(field.y + field.h, rect(&four->finalQuestionText[k + 1]->Object()).y) << k;
+        }
+    }
+}
+
 } // namespace

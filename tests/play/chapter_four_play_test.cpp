@@ -159,6 +159,10 @@ TEST(ChapterFourPlayThrough, FromTheTitleThroughTheTableAndTheFarewellToTheTitle
         EXPECT_EQ(gm->chapter, GameManager::Chapter::final);
         EXPECT_TRUE(game.Logs().Contains("See Epilogue"));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(play.Question(k), four->QuestionJapanese(size_t(k)));
+        for (engine::SceneObject* panel : gm->textPanelObj) {
+            engine::SceneObject* bar = panel ? panel->FindPath("ReadingButtons") : nullptr;
+            EXPECT_TRUE(bar && !bar->ActiveSelf()) << "the window covers the reading buttons' place";
+        }
         play.Shot("04_final_quiz");
 
         play.TapOk(play.Path(0, "Answer"));

@@ -244,3 +244,34 @@ TEST_F(QuizGame, AnswerDigitsShowOnlyOnceAKeyIsUsed)
 }
 
 } // namespace
+
+namespace {
+
+bool ReadingButtonsShown(GameManager& gm, size_t i)
+{
+    engine::SceneObject* bar = gm.textPanelObj[i]->FindPath("ReadingButtons");
+    return bar && bar->ActiveSelf();
+}
+
+// The backlog, auto and skip buttons belong to the story: under a quiz window they would only
+// peek out below it beside the quiz's own skip button, even with a line in the panel.
+TEST_F(QuizGame, ReadingButtonsStayOffUnderAQuizWindow)
+{
+    G().textPanelObj[1]->SetActive(true);
+    G().ShowLine("よろしくね。", "히요리", "ひより");
+    game.RunFrames(1);
+    EXPECT_TRUE(ReadingButtonsShown(G(), 1)) << "a story line without a quiz";
+
+    OpenChapterOneQuiz();
+    G().textPanelObj[1]->SetActive(true);
+    G().ShowLine("よろしくね。", "히요리", "ひより");
+    game.RunFrames(1);
+    ASSERT_TRUE(Q().QuizOnScreen());
+    EXPECT_FALSE(ReadingButtonsShown(G(), 1));
+
+    Q().quiz.normalQuiz_Obj->SetActive(false);
+    game.RunFrames(1);
+    EXPECT_TRUE(ReadingButtonsShown(G(), 1)) << "the quiz closed: the buttons are back";
+}
+
+} // namespace
