@@ -220,9 +220,9 @@ void JoinChapterFour(game::Hub& hub, engine::Scene& scene)
         HS_EXPECT(four, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
         four->ScriptEnded();
     });
-    hub.finalQuizOnScreen.Wire([] {
+    hub.lessonWindowOnScreen.Wire([] {
         ChapterFour* four = ChapterFour::ins;
         HS_EXPECT_OR(four, false, "no ChapterFour: BuildChapterFourScene must run before WireGameHub");
-        return game::OnScreen(four->finalQuizObj);
+        return game::OnScreen(four->fiveVerbObj) || game::OnScreen(four->finalQuizObj);
     });
 }

@@ -94,8 +94,8 @@ public:
     // A chapter-four script reached its end: the verb table after the first, the final quiz
     // after the second.
     Link<void()> chapterFourScriptEnd;
-    // The final quiz's window stands over the story panel.
-    Link<bool()> finalQuizOnScreen;
+    // The verb table or the final quiz stands over the story panel.
+    Link<bool()> lessonWindowOnScreen;
 
     // --- chapter three (ChapterThree) ---
     // A story line's cue for the explanation panel: "301"/"310" first set, "302"/"320" second.
@@ -146,7 +146,7 @@ public:
         check(quizOnScreen.Wired(), "quizOnScreen");
         check(openVerbTable.Wired(), "openVerbTable");
         check(chapterFourScriptEnd.Wired(), "chapterFourScriptEnd");
-        check(finalQuizOnScreen.Wired(), "finalQuizOnScreen");
+        check(lessonWindowOnScreen.Wired(), "lessonWindowOnScreen");
         check(chapterThreeCue.Wired(), "chapterThreeCue");
         check(chapterThreeScriptEnd.Wired(), "chapterThreeScriptEnd");
         check(prologueScriptEnd.Wired(), "prologueScriptEnd");

@@ -67,13 +67,13 @@ void ReadingControls::Update()
 {
     if (!BacklogOpen() && StoryOnScreen() && (Input::WheelY() > 0 || Input::KeyDown(Key::PageUp))) OpenBacklog();
     RefreshButtons();
-    // The reading buttons belong to the story: under a quiz window or the final quiz (or on a
+    // The reading buttons belong to the story: under a quiz window, the verb table or the final quiz (or on a
     // panel left empty) they only peek out from under the window and double its own skip
     // button. Under a quiz window the empty panel itself goes out of sight: a blank sheet
     // under the question.
     game::Hub& hub = game::Hub::Of(GetScene());
     const bool quiz = hub.quizOnScreen();
-    const bool covered = quiz || hub.finalQuizOnScreen();
+    const bool covered = quiz || hub.lessonWindowOnScreen();
     for (Panel& p : panels) {
         if (!p.text) continue;
         const bool empty = p.text->Text().empty();

@@ -49,6 +49,15 @@ public:
         ASSERT_TRUE(game.Tap(path)) << game.LastError();
         game.RunFrames(1);
     }
+    // The story's backlog, auto and skip buttons, which a lesson window covers.
+    bool ReadingButtonsOff() const
+    {
+        for (engine::SceneObject* panel : gm->textPanelObj) {
+            engine::SceneObject* bar = panel ? panel->FindPath("ReadingButtons") : nullptr;
+            if (!bar || bar->ActiveSelf()) return false;
+        }
+        return true;
+    }
     bool WaitTouchOpen() { return game.RunUntil([this] { return gm->isCanTouch; }, 10); }
     // Touches line after line while `going` holds; returns the touches made.
     template <class Going>
@@ -139,6 +148,7 @@ TEST(ChapterFourPlayThrough, FromTheTitleThroughTheTableAndTheFarewellToTheTitle
             play.TapOk("ChapterFour/FiveVerb/Grid/Row" + std::to_string(r) + "/Cell" + std::to_string(c));
             const size_t row = size_t(r + (page - 1) * 4);
             EXPECT_EQ(play.Explain(), SplitStoryRuby(four->chapterFourAppSource[row].explains[size_t(c)]).text) << "page " << page;
+            EXPECT_TRUE(play.ReadingButtonsOff()) << "the table and its explanation cover them";
             play.Shot("02_table_page" + std::to_string(page));
             play.TapOk("ChapterFour/FiveVerb/NextPageBtn");
         }
@@ -159,10 +169,7 @@ TEST(ChapterFourPlayThrough, FromTheTitleThroughTheTableAndTheFarewellToTheTitle
         EXPECT_EQ(gm->chapter, GameManager::Chapter::final);
         EXPECT_TRUE(game.Logs().Contains("See Epilogue"));
         for (int k = 0; k < 4; ++k) EXPECT_EQ(play.Question(k), four->QuestionJapanese(size_t(k)));
-        for (engine::SceneObject* panel : gm->textPanelObj) {
-            engine::SceneObject* bar = panel ? panel->FindPath("ReadingButtons") : nullptr;
-            EXPECT_TRUE(bar && !bar->ActiveSelf()) << "the window covers the reading buttons' place";
-        }
+        EXPECT_TRUE(play.ReadingButtonsOff()) << "the window covers the reading buttons' place";
         play.Shot("04_final_quiz");
 
         play.TapOk(play.Path(0, "Answer"));
