@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -67,6 +68,23 @@ inline void Put(uint8_t* d, const uint8_t* s, const Blend& b)
     d[3] = uint8_t(sa + k * d[3] / 255);
 }
 
+// Put for an untinted picture (most parts of a character): one load, and opaque or clear
+// texels (most of a part) cost no arithmetic. The same result byte for byte.
+inline void PutPlain(uint8_t* d, const uint8_t* s, bool blend)
+{
+    const int sa = s[3];
+    if (!blend || sa == 255) {
+        std::memcpy(d, s, 4);
+        return;
+    }
+    if (sa == 0) return;
+    const int k = 255 - sa;
+    d[0] = uint8_t(s[0] * sa / 255 + k * d[0] / 255);
+    d[1] = uint8_t(s[1] * sa / 255 + k * d[1] / 255);
+    d[2] = uint8_t(s[2] * sa / 255 + k * d[2] / 255);
+    d[3] = uint8_t(sa + k * d[3] / 255);
+}
+
 void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, Corner a, Corner b, Corner c,
              const Blend& blend)
 {
@@ -96,6 +114,7 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
     const auto* src = static_cast<const uint8_t*>(picture->pixels);
     const int srcPitch = picture->pitch;
     auto* dstBase = static_cast<uint8_t*>(target->pixels);
+    const bool plain = !blend.modColor && !blend.modAlpha;
 
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t py = y * kSub + kSub / 2, px = x0 * kSub + kSub / 2;
@@ -114,6 +133,24 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
         int64_t fu = std::llround((wa * a.u + wb * b.u + wc * c.u) * inv * 65536.0);
         int64_t fv = std::llround((wa * a.v + wb * b.v + wc * c.v) * inv * 65536.0);
         uint8_t* d = dstBase + size_t(y) * size_t(target->pitch) + size_t(x0 + lo) * 4;
+        if (plain) {
+            // Texel coordinates are linear along the run: when both ends fall inside the
+            // picture, every pixel between does and needs no clamping.
+            const int64_t n = hi - lo, lastU = (fu + n * fduX) >> 16, lastV = (fv + n * fdvX) >> 16;
+            const bool inside = std::min(fu >> 16, lastU) >= 0 && std::max(fu >> 16, lastU) < W &&
+                                std::min(fv >> 16, lastV) >= 0 && std::max(fv >> 16, lastV) < H;
+            if (inside) {
+                for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX)
+                    PutPlain(d, src + size_t(fv >> 16) * size_t(srcPitch) + size_t(fu >> 16) * 4, blend.blend);
+                continue;
+            }
+            for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX) {
+                int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
+                int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
+                PutPlain(d, src + size_t(ty) * size_t(srcPitch) + size_t(tx) * 4, blend.blend);
+            }
+            continue;
+        }
         for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX) {
             int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
             int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
