@@ -27,7 +27,8 @@ void BuildRubyTemplate(SceneObject& root)
 }
 
 // The quiz clear firework: a gold burst with a few sakura sparks and a short white-gold flash
-// at its heart and a fall of glitter, about 1.6 s, then the object removes itself.
+// at its heart and a fall of glitter, about 1.6 s, then the object removes itself. The
+// celebration's look (effects/firework_style) adds a rising shell, crackle and a second hue.
 void BuildYellowFirework(SceneObject& root)
 {
     root.Transform().Place({0.5f, 0.5f}, {0, 0}, {8, 8});
@@ -87,6 +88,56 @@ void BuildYellowFirework(SceneObject& root)
     glitter->glow = 2.4f;
     glitter->glowAlpha = 0.4f;
     glitter->sparkle = 1.0f;
+
+    // Played by the celebration's look only (none in the template): the shell rising to the
+    // burst, the crackle of white flashes where the sparks die, and a second burst of another
+    // hue inside the first.
+    ParticleSystem* shell = root.AddComponent<ParticleSystem>();
+    shell->burstCount = 0;
+    shell->gravity = 0;
+    shell->drag = 2.2f;
+    shell->spreadDegrees = 0;
+    shell->startSize = 12;
+    shell->endSize = 8;
+    shell->startColor = Color::Hex(0xFFF3C4);
+    shell->endColor = Color::Hex(0xFFE27A, 200);
+    shell->glow = 2.6f;
+    shell->glowAlpha = 0.35f;
+    shell->trailLength = 14;
+    shell->trailSpacing = 0.016f;
+    shell->sparkle = 0.3f;
+
+    ParticleSystem* crackle = root.AddComponent<ParticleSystem>();
+    crackle->burstCount = 0;
+    crackle->lifetimeMin = 0.08f;
+    crackle->lifetimeMax = 0.26f;
+    crackle->speedMin = 0;
+    crackle->speedMax = 40;
+    crackle->gravity = 80;
+    crackle->drag = 1;
+    crackle->startSize = 14;
+    crackle->endSize = 4;
+    crackle->startColor = Color::Hex(0xFFFBE8);
+    crackle->endColor = Color::Hex(0xFFE27A, 0);
+    crackle->glow = 2.2f;
+    crackle->glowAlpha = 0.45f;
+    crackle->sparkle = 1.0f;
+
+    ParticleSystem* pistil = root.AddComponent<ParticleSystem>();
+    pistil->burstCount = 0;
+    pistil->lifetimeMin = 0.8f;
+    pistil->lifetimeMax = 1.1f;
+    pistil->speedMin = 150;
+    pistil->speedMax = 230;
+    pistil->gravity = 160;
+    pistil->drag = 1.8f;
+    pistil->startSize = 15;
+    pistil->endSize = 6;
+    pistil->glow = 2.6f;
+    pistil->glowAlpha = 0.32f;
+    pistil->trailLength = 3;
+    pistil->trailSpacing = 0.015f;
+    pistil->sparkle = 0.5f;
 }
 
 } // namespace

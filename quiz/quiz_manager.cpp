@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/split.h"
+#include "engine/core/time.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/input.h"
 #include "engine/ui/button.h"
@@ -43,6 +44,8 @@ constexpr float kPixelsPerUnit = 100.0f;
 constexpr const char* kKeyHintName = "KeyHint";
 constexpr int kKeyHintSize = 30;
 constexpr float kKeyHintInset = 44;
+// One launch every half second.
+constexpr float kLaunchSeconds = 0.5f;
 
 void SetText(engine::Label* label, const std::string& text)
 {
@@ -387,6 +390,8 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
         if (score) co_await engine::WaitSeconds(kScoreSeconds);
         for (int i = 0; i < count; ++i) {
             engine::SceneObject* parent = q->fireworkLayer ? q->fireworkLayer : &q->Object();
+            float rise = 0;
+            const double launched = engine::Time::Now();
             if (q->fireworkYellowParticle) {
                 engine::SceneObject* f = q->GetScene().Instantiate(*q->fireworkYellowParticle, parent,
                                                                     "fireworkYellowParticle");
@@ -402,11 +407,15 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
                 const engine::Vec2 centre = q->Object().Transform().WorldPosition();
                 if (f) {
                     f->Transform().SetWorldPosition({centre.x + x * kPixelsPerUnit, centre.y - y * kPixelsPerUnit});
-                    StyleFirework(*f, i, float(count) / float(kMaxFireworks));
+                    rise = std::min(StyleFirework(*f, i, float(count) / float(kMaxFireworks)), kLaunchSeconds);
                 }
             }
+            // The bang goes with the burst, after its shell has risen; the launches keep their beat.
+            if (rise > 0) co_await engine::WaitSeconds(rise);
             PlaySe(*q, game::Effect::firework);
-            co_await engine::WaitSeconds(0.5f);
+            // (A hair under the rest, so float rounding cannot push the next launch a frame late.)
+            const double rest = launched + kLaunchSeconds - engine::Time::Now() - 1e-4;
+            if (rest > 0) co_await engine::WaitSeconds(float(rest));
         }
     }
 

@@ -9,13 +9,17 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 
+namespace {
+// Share of the leave walked at full opacity before the fade starts.
+constexpr float kFadeFrom = 0.3f;
+} // namespace
+
 void StageExit::Leave(const engine::RigRenderer& who, engine::Vec2 at, float alpha)
 {
     if (!rig || !group) return;
     rig->rig = who.rig;
     rig->scale = who.scale;
     rig->flipX = who.flipX;
-    // Walks off: fading a rig would show its parts through each other.
     rig->clip = "walk";
     from = at;
     startAlpha = alpha;
@@ -42,7 +46,10 @@ void StageExit::Apply()
     // Sets off slowly and is at full speed as it leaves the screen.
     const float out = 1 - std::cos(p * 1.5707963f);
     Object().Transform().SetWorldPosition({from.x + (Target() - from.x) * out, from.y});
-    group->alpha = startAlpha;
+    // Fades as it goes (drawn as one picture, so no part shows through another), gone before
+    // the edge hides it all: a leave reads as a leave wherever the way out is short.
+    const float fade = std::clamp((p - kFadeFrom) / (1 - kFadeFrom), 0.0f, 1.0f);
+    group->alpha = startAlpha * (1 - fade * fade * (3 - 2 * fade));
     rig->holdAt = float(engine::Time::Now() - startTime);
 }
 

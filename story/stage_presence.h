@@ -3,8 +3,8 @@
 // (after a lesson panel or a quiz hid it) it fades in over `enterSeconds`; switched off, its
 // object is off at once (everything asking whether it is shown hears the same answer as
 // before) while a stand-in on `leaving`, drawn from the same rig, walks off toward the nearer
-// screen edge in `seconds`, setting off slowly. It leaves at full opacity: a fading rig shows
-// its parts through each other.
+// screen edge in `seconds`, setting off slowly and fading out on the way (a fading rig is drawn
+// as one picture, so no part shows through another).
 //
 // Shown again where its stand-in set off from, the character fades in there and the stand-in
 // goes; shown somewhere else, the stand-in goes on leaving. The first enable, at scene build,

@@ -85,26 +85,34 @@ void ParticleSystem::Play()
     float lifeLo = std::max(0.01f, std::min(lifeA, lifeB)), lifeHi = std::max(lifeLo, std::max(lifeA, lifeB));
     float speedA = Finite(speedMin, 0), speedB = Finite(speedMax, 0);
     float radius = std::max(0.0f, Finite(emitRadius, 0));
+    float inner = std::clamp(Finite(emitInner, 0), 0.0f, 1.0f);
+    float spread = std::clamp(Finite(spreadDegrees, 360), 0.0f, 360.0f) * kTau / 360;
+    float direction = Finite(directionDegrees, 0) * kTau / 360;
+    Vec2 origin{Finite(emitOffset.x, 0), Finite(emitOffset.y, 0)};
+    float wait = std::max(0.0f, Finite(delay, 0));
 
     particles.clear();
     particles.reserve(size_t(count));
     duration = 0;
     for (int i = 0; i < count; ++i) {
         Particle p;
-        float angle = Random::Range(0.0f, kTau);
+        float angle = spread >= kTau ? Random::Range(0.0f, kTau) : direction + Random::Range(-0.5f, 0.5f) * spread;
         float speed = Random::Range(std::min(speedA, speedB), std::max(speedA, speedB));
         p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
+        p.offset = origin;
         if (radius > 0) {
-            float r = radius * std::sqrt(Random::Range(0.0f, 1.0f)), a = Random::Range(0.0f, kTau);
-            p.offset = {std::cos(a) * r, std::sin(a) * r};
+            float r = radius * std::sqrt(Random::Range(inner * inner, 1.0f)), a = Random::Range(0.0f, kTau);
+            p.offset += Vec2{std::cos(a) * r, std::sin(a) * r};
         }
         p.lifetime = Random::Range(lifeLo, lifeHi);
         p.phase = Random::Range(0.0f, kTau);
         p.accent = accentShare > 0 && Random::Range(0.0f, 1.0f) < accentShare;
-        duration = std::max(duration, p.lifetime);
+        if (stagger > 0) p.start = Random::Range(0.0f, std::min(Finite(stagger, 0), 60.0f));
+        duration = std::max(duration, p.start + p.lifetime);
         particles.push_back(p);
     }
-    startTime = Time::Now();
+    startTime = Time::Now() + wait;
+    waiting = wait;
     playing = true;
 }
 
@@ -121,7 +129,7 @@ size_t ParticleSystem::AliveCount() const
     if (!playing) return 0;
     float age = Age();
     size_t n = 0;
-    for (const Particle& p : particles) n += age < p.lifetime ? 1 : 0;
+    for (const Particle& p : particles) n += age >= p.start && age < p.start + p.lifetime ? 1 : 0;
     return n;
 }
 
@@ -149,6 +157,7 @@ void ParticleSystem::Update()
 ParticleSystem::ParticleState ParticleSystem::StateAt(const Particle& p, float age) const
 {
     ParticleState s;
+    age -= p.start;
     if (age < 0 || age >= p.lifetime) return s;
     s.alive = true;
     // Linear drag in closed form: v(t) = v0·e^(-kt) + g/k·(1 - e^(-kt)).

@@ -24,6 +24,12 @@ public:
     float lifetimeMin = 1.0f, lifetimeMax = 1.5f;   // seconds, drawn per particle
     float speedMin = 150, speedMax = 450;           // launch speed, px/s
     float emitRadius = 0;                           // particles start spread within this circle
+    float emitInner = 0;                            // 0..1: share of emitRadius they start beyond (a ring)
+    Vec2 emitOffset{0, 0};                          // where that circle's centre is from the pivot
+    float directionDegrees = 0;                     // launch direction (0: right, 90: down)...
+    float spreadDegrees = 360;                      // ...and the width of the cone around it
+    float delay = 0;                                // seconds after Play before the particles leave
+    float stagger = 0;                              // each leaves up to this much later again
     float gravity = 400;                            // px/s², downwards
     float drag = 1.5f;                              // 1/s: velocity decays as e^(-drag·t)
     float startSize = 20, endSize = 6;              // core diameter in px
@@ -49,8 +55,8 @@ public:
     bool IsPlaying() const { return playing; }
     size_t ParticleCount() const { return particles.size(); }
     size_t AliveCount() const;
-    // The longest lifetime of the current burst: it is over this long after it started.
-    float Duration() const { return duration; }
+    // The delay and the longest lifetime of the current burst: it is over this long after it started.
+    float Duration() const { return waiting + duration; }
 
     // One particle as it is drawn now.
     struct ParticleState {
@@ -74,6 +80,7 @@ private:
         Vec2 velocity;   // px/s at launch
         float lifetime = 1;
         float phase = 0; // twinkle phase
+        float start = 0; // seconds after the burst's start it leaves (stagger)
         bool accent = false;
     };
     ParticleState StateAt(const Particle& p, float age) const;
@@ -81,8 +88,9 @@ private:
     bool OthersPlaying() const;
 
     std::vector<Particle> particles;
-    double startTime = 0;
-    float duration = 0;
+    double startTime = 0;    // when the particles leave (Play's time plus the delay)
+    float duration = 0;      // until the last particle is gone, from startTime
+    float waiting = 0;       // the delay the burst was played with
     bool playing = false;
 };
 

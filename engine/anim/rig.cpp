@@ -154,16 +154,10 @@ void ApplyOverlays(const Rig& rig, const RigClip* clip, double now, float talkSe
             pose[size_t(mouth)].picture = int(std::lround(SampleTrack(track, talkSeconds, talk->length, talk->loop)));
 }
 
-void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
-                  const PoseSteps& steps)
+void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& local, float motionLag)
 {
-    struct Local {
-        Vec2 offset{0, 0};
-        float rotation = 0;
-        Vec2 scale{1, 1};
-        int picture = 0;
-    };
-    std::vector<Local> local(rig.parts.size());
+    local.assign(rig.parts.size(), PartLocal{});
+    if (!clip) return;
     // A trailing part turns back by what its parent's chain has turned in the last `lag`
     // seconds, so it points where the parent pointed then and catches up as the turn settles.
     auto chainRotation = [&](int part, float t) {
@@ -174,32 +168,46 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
                     sum += SampleTrack(track, t, clip->length, clip->loop);
         return sum;
     };
-    if (clip) {
-        const float motion = std::max(0.0f, seconds - steps.motionLag);
-        for (const auto& track : clip->tracks) {
-            if (track.part < 0 || size_t(track.part) >= local.size()) continue;
-            const float at = track.channel == Channel::Picture ? seconds : motion;
-            float v = SampleTrack(track, at, clip->length, clip->loop);
-            Local& l = local[size_t(track.part)];
-            switch (track.channel) {
-            case Channel::X: l.offset.x = v; break;
-            case Channel::Y: l.offset.y = v; break;
-            case Channel::Rotation: l.rotation = v; break;
-            case Channel::ScaleX: l.scale.x = v; break;
-            case Channel::ScaleY: l.scale.y = v; break;
-            case Channel::Picture: l.picture = int(std::lround(v)); break;
-            }
-        }
-        for (size_t i = 0; i < rig.parts.size(); ++i) {
-            const RigPart& part = rig.parts[i];
-            if (part.lag <= 0 || part.parent < 0) continue;
-            local[i].rotation += chainRotation(part.parent, motion - part.lag) - chainRotation(part.parent, motion);
+    const float motion = std::max(0.0f, seconds - motionLag);
+    for (const auto& track : clip->tracks) {
+        if (track.part < 0 || size_t(track.part) >= local.size()) continue;
+        const float at = track.channel == Channel::Picture ? seconds : motion;
+        float v = SampleTrack(track, at, clip->length, clip->loop);
+        PartLocal& l = local[size_t(track.part)];
+        switch (track.channel) {
+        case Channel::X: l.offset.x = v; break;
+        case Channel::Y: l.offset.y = v; break;
+        case Channel::Rotation: l.rotation = v; break;
+        case Channel::ScaleX: l.scale.x = v; break;
+        case Channel::ScaleY: l.scale.y = v; break;
+        case Channel::Picture: l.picture = int(std::lround(v)); break;
         }
     }
+    for (size_t i = 0; i < rig.parts.size(); ++i) {
+        const RigPart& part = rig.parts[i];
+        if (part.lag <= 0 || part.parent < 0) continue;
+        local[i].rotation += chainRotation(part.parent, motion - part.lag) - chainRotation(part.parent, motion);
+    }
+}
+
+void BlendLocals(const std::vector<PartLocal>& from, float weight, std::vector<PartLocal>& to)
+{
+    if (from.size() != to.size() || !(weight > 0)) return;
+    weight = std::min(weight, 1.0f);
+    for (size_t i = 0; i < to.size(); ++i) {
+        to[i].offset = Lerp(to[i].offset, from[i].offset, weight);
+        to[i].rotation = Lerp(to[i].rotation, from[i].rotation, weight);
+        to[i].scale = Lerp(to[i].scale, from[i].scale, weight);
+    }
+}
+
+void ComposePose(const Rig& rig, const std::vector<PartLocal>& local, std::vector<PartPose>& out,
+                 const PoseSteps& steps)
+{
     out.resize(rig.parts.size());
     for (size_t i = 0; i < rig.parts.size(); ++i) {
         const RigPart& part = rig.parts[i];
-        const Local& l = local[i];
+        const PartLocal l = i < local.size() ? local[i] : PartLocal{};
         Vec2 offset{RoundTo(l.offset.x, steps.offset), RoundTo(l.offset.y, steps.offset)};
         Vec2 scale{RoundTo(l.scale.x, steps.scale), RoundTo(l.scale.y, steps.scale)};
         Affine m = Affine::Translate(part.rest + offset) * Affine::Rotate(RoundTo(l.rotation, steps.rotation)) *
@@ -209,6 +217,14 @@ void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vecto
         if (pic < 0 || size_t(pic) >= part.pictures.size()) pic = 0;
         out[i].picture = pic;
     }
+}
+
+void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
+                  const PoseSteps& steps)
+{
+    std::vector<PartLocal> local;
+    EvaluateLocals(rig, clip, seconds, local, steps.motionLag);
+    ComposePose(rig, local, out, steps);
 }
 
 void PartCorners(const RigPart& part, const PartPose& pose, Vec2 out[4])

@@ -124,6 +124,24 @@ struct PoseSteps {
 void EvaluatePose(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartPose>& out,
                   const PoseSteps& steps = {});
 
+// A part's own offset, turn, scale and picture at a time of a clip, before the hierarchy is
+// composed: what two clips are blended in.
+struct PartLocal {
+    Vec2 offset{0, 0};
+    float rotation = 0;
+    Vec2 scale{1, 1};
+    int picture = 0;
+};
+// EvaluatePose in two steps: the parts' own values (moving channels sampled `motionLag` seconds
+// behind), then the hierarchy composed from them on the steps' grid.
+void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& out,
+                    float motionLag = 0);
+void ComposePose(const Rig& rig, const std::vector<PartLocal>& local, std::vector<PartPose>& out,
+                 const PoseSteps& steps = {});
+// Moves `to` toward `from` by weight (0: to as it is, 1: all of from); pictures stay to's, so a
+// new face shows at once while the body eases over.
+void BlendLocals(const std::vector<PartLocal>& from, float weight, std::vector<PartLocal>& to);
+
 // Blinks and speech over whatever clip plays: the blink's picture (at game time `now`) where
 // the pose shows the open eyes; while `talkSeconds` >= 0, the mouth pictures of the rig's
 // "talk" clip at that time (since the line began typing) replace the clip's own mouth.

@@ -1,7 +1,10 @@
 #include "engine/anim/rig_renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -10,6 +13,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/textured_triangles.h"
 
 namespace engine {
 
@@ -19,29 +23,40 @@ const Rig* RigRenderer::Loaded() const
         loadedName = rig;
         clipSpeeds.clear();
         loaded = rig.empty() ? nullptr : LoadRig(rig);
+        seenClip = nullptr;   // another rig's clips are not blended from
+        blendStart = -1;
     }
     return loaded.get();
 }
+
+namespace {
+// How long a clip change takes to ease the body from the old clip's pose into the new one's: long
+// enough that no joint jumps, short enough that a reaction still starts on its beat.
+constexpr float kBlendSeconds = 0.25f;
+// A pose last seen longer ago than this (the character was hidden) is not blended from.
+constexpr double kStaleSeconds = 0.25;
+} // namespace
 
 const RigClip* RigRenderer::CurrentClip(float& seconds) const
 {
     const Rig* r = Loaded();
     if (!r) return nullptr;
+    const RigClip* c = nullptr;
     if (!clip.empty()) {
         seconds = holdAt >= 0 ? holdAt : float(Time::Now());
-        if (const RigClip* c = r->FindClip(clip)) return c;
-        return r->FindClip("idle");
-    }
-    if (const Animator* animator = Object().GetComponent<Animator>()) {
-        if (const AnimatorState* state = animator->CurrentStateInfo()) {
-            if (const RigClip* clip = r->FindClip(state->clip)) {
-                seconds = animator->StateTime();
-                return clip;
-            }
+        c = r->FindClip(clip);
+        if (!c) c = r->FindClip("idle");
+    } else {
+        if (const Animator* animator = Object().GetComponent<Animator>())
+            if (const AnimatorState* state = animator->CurrentStateInfo())
+                if ((c = r->FindClip(state->clip))) seconds = animator->StateTime();
+        if (!c) {
+            seconds = float(Time::Now());
+            c = r->FindClip("idle");
         }
     }
-    seconds = float(Time::Now());
-    return r->FindClip("idle");
+    FollowClip(c, seconds);
+    return c;
 }
 
 std::string RigRenderer::ClipName() const
@@ -115,6 +130,43 @@ float FastestCorner(const Rig& r, const RigClip& c)
 }
 } // namespace
 
+void RigRenderer::FollowClip(const RigClip* c, float t) const
+{
+    const double now = Time::Now();
+    if (Held()) {
+        seenClip = nullptr;
+        blendStart = -1;
+        return;
+    }
+    if (c != seenClip) {
+        const Rig* r = loaded.get();
+        const bool recent = seenClip && r && seenAt >= 0 && now >= seenAt && now - seenAt <= kStaleSeconds;
+        if (recent) {
+            // The pose as it was last shown, itself part-way out of an earlier change maybe.
+            std::vector<PartLocal> was;
+            const float lag = DrawSteps(seenClip, seenAt, false, MotionPeriod(*r, seenClip)).motionLag;
+            EvaluateLocals(*r, seenClip, seenTime, was, lag);
+            BlendLocals(blendFrom, BlendWeight(seenAt), was);
+            blendFrom = std::move(was);
+            blendStart = now;
+        } else {
+            blendStart = -1;
+        }
+    }
+    seenClip = c;
+    seenTime = t;
+    seenAt = now;
+}
+
+float RigRenderer::BlendWeight(double now) const
+{
+    if (blendStart < 0 || now < blendStart) return blendStart < 0 ? 0.0f : 1.0f;
+    const float p = float(now - blendStart) / kBlendSeconds;
+    if (p >= 1) return 0;
+    // Eased at both ends: the old pose lets go gently and the new one settles in.
+    return 1 - p * p * (3 - 2 * p);
+}
+
 void RigRenderer::Evaluate(bool stepped) const
 {
     float t = 0;
@@ -130,7 +182,10 @@ void RigRenderer::Evaluate(bool stepped) const
 void RigRenderer::PoseAt(const Rig& r, const RigClip* c, float t, double now, bool stepped,
                          std::vector<PartPose>& out) const
 {
-    EvaluatePose(r, c, t, out, stepped ? DrawSteps(c, now, Held(), MotionPeriod(r, c)) : PoseSteps{});
+    const PoseSteps steps = stepped ? DrawSteps(c, now, Held(), MotionPeriod(r, c)) : PoseSteps{};
+    EvaluateLocals(r, c, t, locals, steps.motionLag);
+    if (!Held()) BlendLocals(blendFrom, BlendWeight(now), locals);
+    ComposePose(r, locals, out, steps);
     // A held still (a gallery face, a stand-in) shows exactly its clip.
     if (Held()) return;
     const float talkSeconds = talking && talkStart >= 0 ? float(now - talkStart) : -1.0f;
@@ -245,6 +300,9 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
     float s = std::fabs(place.a) > 0 ? std::fabs(place.a) : 1.0f;
     TextureCache& cache = TextureCache::Instance();
     const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const bool fading = tint.a < 255;
+    const Color partTint = fading ? Color{tint.r, tint.g, tint.b, 255} : tint;
+    std::vector<std::pair<Texture*, std::array<Vertex, 6>>> parts;
     for (int index : r->drawOrder) {
         const RigPart& part = r->parts[size_t(index)];
         const PartPose& p = pose[size_t(index)];
@@ -261,10 +319,83 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
         Vec2 at[4];
         DrawnCorners(part, p, place, at);
         Vertex v[4];
-        for (int i = 0; i < 4; ++i) v[i] = {at[i], tint, uv[i]};
-        const Vertex quad[6] = {v[0], v[1], v[2], v[2], v[3], v[0]};
-        out.AddTriangles(texture, quad, 6);
+        for (int i = 0; i < 4; ++i) v[i] = {at[i], partTint, uv[i]};
+        parts.push_back({texture, {v[0], v[1], v[2], v[2], v[3], v[0]}});
     }
+    if (fading && DrawAsOne(out, parts, tint.a)) return;
+    if (!fading) {
+        // Faded in: the picture is not needed until the next fade.
+        layer.reset();
+        layerHolds.clear();
+    }
+    for (auto& [texture, quad] : parts) {
+        if (fading)
+            for (Vertex& v : quad) v.color = tint;
+        out.AddTriangles(texture, quad.data(), quad.size());
+    }
+}
+
+bool RigRenderer::DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*, std::array<Vertex, 6>>>& parts,
+                            uint8_t alpha)
+{
+    if (parts.empty()) return true;
+    float l = 1e9f, t = 1e9f, rr = -1e9f, b = -1e9f;
+    for (const auto& [texture, quad] : parts) {
+        if (!texture->Pixels()) return false;
+        for (const Vertex& v : quad) {
+            l = std::min(l, v.position.x);
+            rr = std::max(rr, v.position.x);
+            t = std::min(t, v.position.y);
+            b = std::max(b, v.position.y);
+        }
+    }
+    // Only what can show: a character walking in from past the edge needs no picture out there.
+    const float left = std::max(std::floor(l), 0.0f), top = std::max(std::floor(t), 0.0f);
+    const float right = std::min(std::ceil(rr), 1920.0f), bottom = std::min(std::ceil(b), 1080.0f);
+    if (right <= left || bottom <= top) return true;
+    const Rect area{left, top, right - left, bottom - top};
+
+    // The same parts at the same places in the same pictures: the picture already holds them.
+    std::vector<std::pair<uint64_t, std::array<Vertex, 6>>> holds;
+    holds.reserve(parts.size());
+    for (const auto& [texture, quad] : parts) holds.push_back({texture->Id() * 1000003u + texture->Version(), quad});
+    const bool same = layer && layerArea == area && holds.size() == layerHolds.size() &&
+                      std::equal(holds.begin(), holds.end(), layerHolds.begin(), [](const auto& x, const auto& y) {
+                          return x.first == y.first &&
+                                 std::memcmp(x.second.data(), y.second.data(), sizeof(x.second)) == 0;
+                      });
+    if (!same) {
+        const int w = int(area.w), h = int(area.h);
+        if (!layer || layer->Width() != w || layer->Height() != h) layer = std::make_unique<Texture>(w, h);
+        SDL_Surface* target = layer->Pixels();
+        if (!target) return false;
+        SDL_FillRect(target, nullptr, 0);
+        const SDL_Rect clip{0, 0, w, h};
+        for (const auto& [texture, quad] : parts) {
+            std::array<Vertex, 6> moved = quad;
+            for (Vertex& v : moved) v.position -= Vec2{area.x, area.y};
+            DrawTexturedTriangles(target, clip, texture->Pixels(), moved.data(), moved.size(), true);
+        }
+        // The blend leaves colour premultiplied by coverage; the canvas blends straight alpha.
+        if (SDL_LockSurface(target) == 0) {
+            for (int y = 0; y < h; ++y) {
+                auto* p = static_cast<uint8_t*>(target->pixels) + size_t(y) * size_t(target->pitch);
+                for (int x = 0; x < w; ++x, p += 4) {
+                    const int a = p[3];
+                    if (a == 0 || a == 255) continue;
+                    p[0] = uint8_t(std::min(255, (p[0] * 255 + a / 2) / a));
+                    p[1] = uint8_t(std::min(255, (p[1] * 255 + a / 2) / a));
+                    p[2] = uint8_t(std::min(255, (p[2] * 255 + a / 2) / a));
+                }
+            }
+            SDL_UnlockSurface(target);
+        }
+        layer->MarkChanged();
+        layerArea = area;
+        layerHolds = std::move(holds);
+    }
+    out.AddQuad(layer.get(), area, {0, 0, 1, 1}, Color{255, 255, 255, alpha});
+    return true;
 }
 
 Rect RigRenderer::Bounds() const

@@ -5,6 +5,7 @@
 // object (current state's clip, StateTime()); without an animator, or when the state's clip is
 // not in the rig, it plays "idle" on game time. Pictures come from the texture cache at the size
 // a part has at this scale (animated scale never re-rasterises).
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 
 #include "engine/anim/rig.h"
 #include "engine/render/graphic.h"
+#include "engine/render/texture.h"
 
 namespace engine {
 
@@ -61,10 +63,28 @@ private:
     void DrawnShape(const Rig& r, const RigClip* c, float t, double now, const Affine& place,
                     std::vector<float>& out) const;
     bool Held() const { return !clip.empty() && holdAt >= 0; }
+    // Draws the parts into one picture and that at the fading alpha, so no part shows through
+    // another; false when a part's pixels are not at hand (then each part fades on its own).
+    bool DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*, std::array<Vertex, 6>>>& parts,
+                   uint8_t alpha);
     // 60 Hz frames between two samples of a looping clip's motion (1: every frame).
     int MotionPeriod(const Rig& r, const RigClip* c) const;
 
+    // A clip change eases the body over from the pose it had (see kBlendSeconds).
+    void FollowClip(const RigClip* c, float t) const;
+    float BlendWeight(double now) const;
+
     double talkStart = -1;   // game time `talking` was last set; -1 while not talking
+    mutable const RigClip* seenClip = nullptr;   // the clip and time last shown, and when
+    mutable float seenTime = 0;
+    mutable double seenAt = -1;
+    mutable std::vector<PartLocal> blendFrom;    // the pose the last clip change left
+    mutable double blendStart = -1;              // -1: no blend running
+    mutable std::vector<PartLocal> locals;
+    // The picture a fading rig is drawn into (only while it fades), and what it holds.
+    std::unique_ptr<Texture> layer;
+    Rect layerArea{};
+    std::vector<std::pair<uint64_t, std::array<Vertex, 6>>> layerHolds;
     mutable std::shared_ptr<const Rig> loaded;
     mutable std::string loadedName;
     mutable std::vector<PartPose> pose;

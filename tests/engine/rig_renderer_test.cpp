@@ -4,8 +4,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -192,6 +195,138 @@ TEST_F(RigOnStage, StandingStillChangesItsQuadsOnlyWhenAPartMovesAWholePixel)
     EXPECT_LT(framesChanged, frames / 2);
     EXPECT_LT(partsChanged, frames * int(before.items.size()) / 10);
     EXPECT_GT(framesChanged, 10) << "the character still breathes and blinks";
+}
+
+// The largest distance any drawn corner moved between two frames' quads, over the parts that
+// show the same picture in both (a face swap is meant to be instant).
+float LargestStep(const DrawList& a, const DrawList& b)
+{
+    float largest = 0;
+    if (a.items.size() != b.items.size()) return 1e9f;
+    for (size_t i = 0; i < a.items.size(); ++i) {
+        if (a.items[i].texture != b.items[i].texture) continue;
+        for (size_t k = 0; k < a.items[i].count; ++k) {
+            Vec2 d = b.vertices[b.items[i].first + k].position - a.vertices[a.items[i].first + k].position;
+            largest = std::max(largest, std::sqrt(d.x * d.x + d.y * d.y));
+        }
+    }
+    return largest;
+}
+
+// A clip changed part-way through a pose (a reaction after an answer, talk starting, idle after a
+// one-off) eases the joints over instead of snapping them to the new clip's pose.
+TEST_F(RigOnStage, AClipChangedMidPoseEasesOverWithoutAJump)
+{
+    struct Case {
+        const char* rig;
+        const char* first;
+        float after;
+        const char* then;
+    };
+    const Case cases[] = {
+        {"hiyori", "wave", 0.6f, "surprise"}, {"hiyori", "think", 1.5f, "idle"}, {"hiyori", "talk", 0.7f, "happy"},
+        {"hibiki", "wave", 0.6f, "sad"},      {"hibiki", "surprise", 0.4f, "talk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rig) + ": " + c.first + " -> " + c.then);
+        RigRenderer* r = Add(c.rig, true);
+        Run(0.2f);
+        animator->SetTrigger(c.first);
+        Run(c.after);
+        DrawList before, after;
+        r->Draw(before, {});
+        // Where the new clip alone would have put the parts: the jump a snap shows.
+        RigRenderer* snap = Add(c.rig, false);
+        snap->clip = c.then;
+        snap->holdAt = 1.0f / 60;
+        DrawList snapped;
+        snap->Draw(snapped, {});
+        const float jump = LargestStep(before, snapped);
+        EXPECT_GT(jump, 60) << "the poses differ, or the case shows nothing";
+
+        animator->SetTrigger(c.then);
+        float largest = 0, own = 0;
+        DrawList alone, aloneBefore;
+        snap->Draw(aloneBefore, {});
+        for (int f = 0; f < 30; ++f) {
+            Run(1.0f / 60);
+            after.Clear();
+            r->Draw(after, {});
+            const float step = LargestStep(before, after);
+            if (f == 0) {
+                EXPECT_LE(step, 3) << "the change itself moves nothing";
+            }
+            largest = std::max(largest, step);
+            std::swap(before, after);
+            // The new clip's own speed over the same frames.
+            snap->holdAt = r->ClipTime();
+            alone.Clear();
+            snap->Draw(alone, {});
+            if (f > 0) own = std::max(own, LargestStep(aloneBefore, alone));
+            std::swap(aloneBefore, alone);
+        }
+        EXPECT_EQ(r->ClipName(), c.then);
+        // A snap moves a hand by the whole jump in one frame; eased over, no frame takes more
+        // than a fifth of it on top of the clip's own motion.
+        EXPECT_LE(largest, own + jump / 5) << "a joint jumped while the pose eased over";
+        scene.Destroy(&r->Object());
+        scene.Destroy(&snap->Object());
+        Run(1.0f / 60);
+    }
+}
+
+// Fading (entering, leaving) the character is one picture: every pixel is the fully shown
+// character's, mixed with what is behind by the fade's alpha. Parts faded one by one would let
+// the face show through the hair and the body through the arms where they overlap.
+TEST_F(RigOnStage, AFadingCharacterIsDrawnAsOnePicture)
+{
+    {
+        Scene::BuildScope build(scene);
+        SceneObject* night = scene.CreateObject("Night");
+        night->Transform().TopLeft(0, 0, 1920, 1080);
+        night->AddComponent<Image>()->color = Color::Hex(0x000000);
+    }
+    RigRenderer* r = Add("hiyori", false);
+    AlphaGroup* group = r->Object().AddComponent<AlphaGroup>();
+    std::unique_ptr<Renderer> renderer = Renderer::Headless();
+    ASSERT_TRUE(renderer);
+    Run(0.1f);
+    const Rect b = r->Bounds();
+    const int x0 = int(b.x) + 2, y0 = int(b.y) + 2, w = int(b.w) - 4, h = int(b.h) - 4;
+    auto shoot = [&] {
+        renderer->Invalidate();
+        renderer->DrawScene(scene);
+        std::vector<Color> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(renderer->PixelAt(x0 + x, y0 + y));
+        return pixels;
+    };
+    const std::vector<Color> full = shoot();
+    group->alpha = 0.5f;
+    const std::vector<Color> half = shoot();
+    EXPECT_EQ(renderer->LastList().items.size(), 2u) << "the night and one picture of the character";
+    // Outlines may land a pixel aside (the picture is drawn by our rasteriser, not SDL's blit).
+    auto matches = [&](int x, int y) {
+        const Color got = half[size_t(y * w + x)];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = std::clamp(x + dx, 0, w - 1), ny = std::clamp(y + dy, 0, h - 1);
+                const Color want = full[size_t(ny * w + nx)];
+                if (std::max({std::abs(want.r / 2 - got.r), std::abs(want.g / 2 - got.g),
+                              std::abs(want.b / 2 - got.b)}) <= 3)
+                    return true;
+            }
+        return false;
+    };
+    int off = 0, looked = 0;
+    for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w; x += 3, ++looked) off += !matches(x, y);
+    EXPECT_LT(off, looked / 500) << off << " of " << looked << " pixels show another part through";
+
+    // Shown fully again, it is its parts once more.
+    group->alpha = 1;
+    shoot();
+    EXPECT_EQ(renderer->LastList().items.size(), 1 + r->Loaded()->parts.size());
 }
 
 // A loop that sleeps until NextWake must never miss a drawn change: every frame that draws

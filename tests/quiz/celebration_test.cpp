@@ -365,8 +365,15 @@ TEST_F(Celebration, AFullScoreKeepsSeveralBurstsInTheSky)
 {
     G().chapter = GameManager::Chapter::one;
     G().progress = GameManager::Progress::play;
+    const double start = engine::Time::Now();
     Q().StartTask(Q().MakeClearParticle(4, 4));
-    game.RunSeconds(5.0);
+    const char* dir = std::getenv("HOMESTAY_SHOTS");
+    // A shell on its way up, a burst opening, then the sky half-way through.
+    for (double at : {1.45, 1.9, 3.4}) {
+        game.RunSeconds(start + at - engine::Time::Now());
+        if (dir) game.Screenshot(std::string(dir) + "/fireworks_full_" + std::to_string(int(at * 100)) + ".png");
+    }
+    game.RunSeconds(start + 5.0 - engine::Time::Now());
     EXPECT_GE(FireworksAlive(), 3u);
-    if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/fireworks_full.png");
+    if (dir) game.Screenshot(std::string(dir) + "/fireworks_full.png");
 }

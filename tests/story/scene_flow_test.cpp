@@ -184,7 +184,11 @@ TEST_F(StoryTest, ACharacterSwitchedOffWalksOffTowardTheNearerEdge)
     const float x = standIn->Transform().WorldPosition().x;
     EXPECT_GT(x, at.x + 20);
     EXPECT_LT(x, 1920) << "half-way out in time, still on screen: it sets off slowly";
-    EXPECT_FLOAT_EQ(exit->group->alpha, 1.0f) << "no see-through parts";
+    EXPECT_GT(exit->group->alpha, 0.2f);
+    EXPECT_LT(exit->group->alpha, 1.0f) << "it fades as it goes";
+    engine::DrawList drawn;
+    exit->rig->Draw(drawn, {exit->group->alpha});
+    EXPECT_EQ(drawn.items.size(), 1u) << "faded as one picture: no see-through parts";
     if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/leave_half.png");
 
     game.RunSeconds(exit->seconds / 2 + 0.05);
