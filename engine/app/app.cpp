@@ -237,7 +237,6 @@ void App::ToggleFullScreen()
 
 void App::PollEvents()
 {
-    static SDL_FingerID finger = -1;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -280,8 +279,8 @@ void App::PollEvents()
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: {
-            if (e.type == SDL_FINGERDOWN && finger == -1) finger = e.tfinger.fingerId;
-            if (e.tfinger.fingerId != finger) break;   // only the primary finger
+            if (e.type == SDL_FINGERDOWN && primaryFinger == -1) primaryFinger = e.tfinger.fingerId;
+            if (e.tfinger.fingerId != primaryFinger) break;   // only the primary finger
             int w = 1920, h = 1080;
             if (window) SDL_GetWindowSize(window, &w, &h);
             Vec2 p = renderer->WindowToCanvas(e.tfinger.x * float(w), e.tfinger.y * float(h));
@@ -289,7 +288,7 @@ void App::PollEvents()
             if (e.type == SDL_FINGERMOTION) Input::FeedPointerMove(p);
             if (e.type == SDL_FINGERUP) {
                 Input::FeedPointerUp(p);
-                finger = -1;
+                primaryFinger = -1;
             }
             break;
         }

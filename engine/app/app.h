@@ -6,6 +6,7 @@
 // Run() is the desktop loop around it: when a frame drew nothing and nothing animates it
 // sleeps in SDL_WaitEventTimeout until the next input or the next timed wait, so a game
 // waiting for a touch costs no CPU. A browser would call Frame() from its main loop instead.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,7 @@ private:
     bool keepWindowed = false;      // started with --window: stays windowed until F11
     bool slept = false;
     bool padsOn = false;            // game controllers looked for (after the first frame)
+    int64_t primaryFinger = -1;     // the touch that drives the pointer (SDL's finger id); -1: none
     uint64_t framesRun = 0, framesDrawn = 0;
     uint64_t startCounter = 0;
     double lastReal = 0, timeOffset = 0;

@@ -1,5 +1,7 @@
 #include "tools/audio/score.h"
 
+#include "engine/core/text_lines.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -190,13 +192,12 @@ public:
 
     Score Run(const std::string& text)
     {
-        std::istringstream in(text);
-        std::string rawLine;
+        // Comments are words of their own ("# ..."; "F#4" is a note), cut by SplitWords.
+        engine::TextLines lines(text, file, {false, engine::LineRules::Comment::none, false});
         int line = 0;
-        while (std::getline(in, rawLine)) {
-            line++;
-            if (!rawLine.empty() && rawLine.back() == '\r') rawLine.pop_back();
-            ReadLine(rawLine, line);
+        for (engine::TextLine l; lines.Next(l);) {
+            line = l.number;
+            ReadLine(std::string(l.text), line);
         }
         lastLine = line;
         Finish();

@@ -1,5 +1,7 @@
 #include "tools/audio/sfx_recipe.h"
 
+#include "engine/core/text_lines.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -256,12 +258,12 @@ RecipeResult ParseRecipe(const std::string& text, const std::string& fileName)
     RecipeResult result;
     try {
         SfxRecipe recipe;
-        std::istringstream in(text);
-        std::string rawLine;
-        int line = 0;
-        while (std::getline(in, rawLine)) {
-            line++;
-            std::istringstream words(rawLine);
+        // A comment starts a word ("# ..."), so it is cut with the words below.
+        engine::TextLines lines(text, fileName, {false, engine::LineRules::Comment::none, false});
+        int line = 0;   // after the loop: the last line, where a missing voice is reported
+        for (engine::TextLine l; lines.Next(l);) {
+            line = l.number;
+            std::istringstream words{std::string(l.text)};
             std::vector<std::string> tokens;
             std::string word;
             while (words >> word && word[0] != '#') tokens.push_back(word);
