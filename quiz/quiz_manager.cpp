@@ -58,6 +58,13 @@ void TitleReset(const engine::Component& from) { game::Hub::Of(from.GetScene()).
 
 bool IsBlank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
+void StoryReacts(bool correct)
+{
+    GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
+    gm->ReactToAnswer(correct);
+}
+
 } // namespace
 
 void QuizManager::Awake()
@@ -293,7 +300,7 @@ void QuizManager::ExplainWindow(bool correct)
         if (picture && which < quiz.resultSprites.size()) picture->picture = quiz.resultSprites[which];
     }
     PlaySe(*this, correct ? game::Effect::right : game::Effect::wrong);
-    if (GameManager* gm = GameManager::ins) gm->ReactToAnswer(correct);
+    StoryReacts(correct);
     SetShown(quiz.explain_Obj, true);
 }
 
@@ -471,7 +478,7 @@ bool QuizManager::ReadKanaTables(std::vector<std::string>& hiragana, std::vector
 {
     hiragana.clear();
     yomigana.clear();
-    if (!Prologue::ins) return false;
+    HS_EXPECT_OR(Prologue::ins, false, "no Prologue: BuildLessonsScene (the kana tables) must run before BuildQuizScene");
     for (const auto& k : Prologue::ins->aiueo.hiragana_Char) hiragana.push_back(std::string(k));
     for (const auto& k : Prologue::ins->aiueo.yomigana_Char) yomigana.push_back(std::string(k));
     return true;

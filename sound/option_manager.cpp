@@ -15,10 +15,13 @@ using game::SetShown;
 
 namespace {
 
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildSoundScene";
+constexpr const char* kNoSound = "no SoundManager: BuildSoundScene builds it beside the OptionManager";
+
 void StoreVolumes()
 {
     SoundManager* sm = SoundManager::ins;
-    HS_EXPECT(sm, "no SoundManager: BuildSoundScene builds it beside the OptionManager");
+    HS_EXPECT(sm, kNoSound);
     sm->StoreVolumes();
 }
 
@@ -40,7 +43,9 @@ void OptionManager::Btn_Option(bool exitComfirm)
 
 void OptionManager::Btn_OptionGear()
 {
-    if (SoundManager* sm = SoundManager::ins) sm->OptionBtnPatternFor(GameManager::ins);
+    SoundManager* sm = SoundManager::ins;
+    HS_EXPECT(sm, kNoSound);
+    sm->OptionBtnPatternFor(GameManager::ins);
     OptionBtn_Suppoter_Option();
 }
 
@@ -50,9 +55,10 @@ void OptionManager::Update()
     const bool exitOpen = exit.mainObj && exit.mainObj->ActiveSelf();
     if (optionOpen) SetShown(option.mainObj->Child(0), !exitOpen);
     const GameManager* gm = GameManager::ins;
+    HS_EXPECT(gm, kNoStory);
     // The backlog covers the story: its own close button and Escape lead back first.
-    const bool backlogOpen = gm && gm->readingControls && gm->readingControls->BacklogOpen();
-    SetShown(playGear, gm && gm->progress != GameManager::Progress::title && !optionOpen && !exitOpen && !backlogOpen);
+    const bool backlogOpen = gm->readingControls && gm->readingControls->BacklogOpen();
+    SetShown(playGear, gm->progress != GameManager::Progress::title && !optionOpen && !exitOpen && !backlogOpen);
 }
 
 void OptionManager::OptionBtn_Suppoter_Option()
@@ -89,7 +95,7 @@ void OptionManager::Btn_Exit(bool isExit)
 void OptionManager::Btn_InGameOptionBackTitle()
 {
     GameManager* gm = GameManager::ins;
-    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    HS_EXPECT(gm, kNoStory);
     gm->BackTitle();
 }
 

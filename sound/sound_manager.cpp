@@ -29,6 +29,7 @@ namespace {
 
 constexpr float kDefaultVolume = 0.3f;
 constexpr const char* kNoOption = "no OptionManager: BuildSoundScene builds it beside the SoundManager";
+constexpr const char* kNoStory = "no GameManager: BuildStoryScene must run before BuildSoundScene";
 
 // Gives the source clip `index` (none for nullopt) and starts it by re-activating its object.
 // A muted channel stays silent: its object stays off. Music keeps the clip it should be
@@ -90,16 +91,11 @@ float SoundManager::RestoredVolume(const std::string& key)
 
 void SoundManager::Start()
 {
-    GameManager* gm = GameManager::ins;
-    if (!gm) {
-        engine::Log::Line("SoundManager: no GameManager to name the volume keys; volumes at 0.3");
-        if (option.bgmSlider) option.bgmSlider->SetValue(kDefaultVolume);
-        if (option.seSlider) option.seSlider->SetValue(kDefaultVolume);
-    } else {
-        // A stored 0 is a volume the player chose; only a missing key means "never set".
-        if (option.bgmSlider) option.bgmSlider->SetValue(RestoredVolume(gm->saveSting[0]));
-        if (option.seSlider) option.seSlider->SetValue(RestoredVolume(gm->saveSting[1]));
-    }
+    GameManager* gm = GameManager::ins;   // it names the volume keys
+    HS_EXPECT(gm, kNoStory);
+    // A stored 0 is a volume the player chose; only a missing key means "never set".
+    if (option.bgmSlider) option.bgmSlider->SetValue(RestoredVolume(gm->saveSting[0]));
+    if (option.seSlider) option.seSlider->SetValue(RestoredVolume(gm->saveSting[1]));
     restored = true;
     ApplyVolumes();
 }
@@ -235,7 +231,7 @@ void SoundManager::OptionBtnPattern(bool isActiveTitle, bool isActiveExit, bool 
 
 void SoundManager::OptionBtnPatternFor(const GameManager* gm)
 {
-    if (!gm) return;
+    HS_EXPECT(gm, kNoStory);
     // A quiz of a chapter or a replay is left through the same "back to title" as a story.
     if (gm->progress == GameManager::Progress::play || gm->progress == GameManager::Progress::quiz ||
         gm->progress == GameManager::Progress::quizReplay)
@@ -255,7 +251,7 @@ void SoundManager::OptionPanelKeyFuntion()
         }
     GameManager* gm = GameManager::ins;
     OptionManager* om = OptionManager::ins;
-    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    HS_EXPECT(gm, kNoStory);
     HS_EXPECT(om, kNoOption);
     // Then the backlog, over the story and under nothing else: the key closes it alone.
     if (gm->readingControls && gm->readingControls->CloseBacklog()) return;
@@ -286,10 +282,7 @@ void SoundManager::StoreVolumes()
     // Before the first frame the sliders still hold the scene's values, not the player's.
     if (!restored) return;
     GameManager* gm = GameManager::ins;
-    if (!gm) {
-        engine::Log::Line("SoundManager: no GameManager to name the volume keys; volumes not stored");
-        return;
-    }
+    HS_EXPECT(gm, kNoStory);
     if (option.bgmSlider) engine::Prefs::SetFloat(gm->saveSting[0], option.bgmSlider->Value());
     if (option.seSlider) engine::Prefs::SetFloat(gm->saveSting[1], option.seSlider->Value());
 }
