@@ -81,6 +81,19 @@ void AnswerFinalQuiz(Run& r)
     r.Tap("ChapterFour/FinalQuiz/FinishBtn");
 }
 
+// A quiz replay from the title: read up to the quiz window, wait `settle` frames, answer,
+// and back at the title with the window closed.
+bool Replay(Run& r, const char* panel, engine::SceneObject* window, void (*answer)(Run&), int settle,
+            const char* chapter)
+{
+    r.OpenReplay(panel);
+    r.ReadWhileTrue([window] { return !window->ActiveInHierarchy(); });
+    r.Step(settle);
+    answer(r);
+    r.BackAtTitle();
+    return AtTitle((std::string("the chapter ") + chapter + " replay").c_str(), !window->ActiveInHierarchy());
+}
+
 } // namespace
 
 void Run::Step(int n)
@@ -220,43 +233,22 @@ bool PlayChapterFour(Run& r)
 
 bool ReplayChapterOne(Run& r)
 {
-    QuizManager* q = QuizManager::ins;
-    r.OpenReplay("ChapterOnePanel");
-    r.ReadWhileTrue([q] { return !q->quiz.normalQuiz_Obj->ActiveInHierarchy(); });
-    AnswerNormalQuiz(r);
-    r.BackAtTitle();
-    return AtTitle("the chapter one replay", !q->quiz.normalQuiz_Obj->ActiveInHierarchy());
+    return Replay(r, "ChapterOnePanel", QuizManager::ins->quiz.normalQuiz_Obj, AnswerNormalQuiz, 0, "one");
 }
 
 bool ReplayChapterTwo(Run& r)
 {
-    QuizManager* q = QuizManager::ins;
-    r.OpenReplay("ChapterTwoPanel");
-    r.ReadWhileTrue([q] { return !q->quiz.crosswordQuiz_Obj->ActiveInHierarchy(); });
-    r.Step(30);
-    AnswerCrossword(r);
-    r.BackAtTitle();
-    return AtTitle("the chapter two replay", !q->quiz.crosswordQuiz_Obj->ActiveInHierarchy());
+    return Replay(r, "ChapterTwoPanel", QuizManager::ins->quiz.crosswordQuiz_Obj, AnswerCrossword, 30, "two");
 }
 
 bool ReplayChapterThree(Run& r)
 {
-    QuizManager* q = QuizManager::ins;
-    r.OpenReplay("ChapterThreePanel");
-    r.ReadWhileTrue([q] { return !q->quizChapterThree.mainObj->ActiveInHierarchy(); });
-    AnswerSentenceQuiz(r);
-    r.BackAtTitle();
-    return AtTitle("the chapter three replay", !q->quizChapterThree.mainObj->ActiveInHierarchy());
+    return Replay(r, "ChapterThreePanel", QuizManager::ins->quizChapterThree.mainObj, AnswerSentenceQuiz, 0, "three");
 }
 
 bool ReplayChapterFour(Run& r)
 {
-    ChapterFour* four = ChapterFour::ins;
-    r.OpenReplay("ChapterFourPanel");
-    r.ReadWhileTrue([four] { return !four->finalQuizObj->ActiveInHierarchy(); });
-    AnswerFinalQuiz(r);
-    r.BackAtTitle();
-    return AtTitle("the chapter four replay", !four->finalQuizObj->ActiveInHierarchy());
+    return Replay(r, "ChapterFourPanel", ChapterFour::ins->finalQuizObj, AnswerFinalQuiz, 0, "four");
 }
 
 } // namespace bench

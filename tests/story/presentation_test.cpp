@@ -275,21 +275,38 @@ TEST_F(StoryTest, AFinishedLineShowsABlinkingMarkAfterItsLastCharacter)
     EXPECT_FALSE(mark->ActiveInHierarchy()) << "the next line types";
 }
 
+class ContinueMark : public StoryTest {
+protected:
+    // Plays `first` with a line after it; the ▼ mark once `first` has typed out, or null (a
+    // failure said) when it never shows.
+    engine::SceneObject* MarkAfter(const std::string& first)
+    {
+        Script("t", kHeader + Line("", first) + "\n" + Line("", "둘째 줄") + "\n");
+        Boot();
+        gm->textPanelObj[0]->SetActive(true);
+        Play("t");
+        if (!game.RunUntil([this] { return gm->isCanTouch; }, 5)) {
+            ADD_FAILURE() << "the line never finished typing: " << first;
+            return nullptr;
+        }
+        game.RunFrames(1);
+        engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+        if (!mark || !mark->ActiveInHierarchy()) {
+            ADD_FAILURE() << "no mark shown after: " << first;
+            return nullptr;
+        }
+        return mark;
+    }
+};
+
 // The mark sits after the last glyph of the bottom line, whatever that glyph is: a full stop's box
 // ends higher than a Hangul syllable's, which once put the mark over the line's last syllable.
-class ContinueMarkPlace : public StoryTest, public ::testing::WithParamInterface<const char*> {};
+class ContinueMarkPlace : public ContinueMark, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ContinueMarkPlace, StandsRightOfTheBottomLinesLastGlyph)
 {
-    Script("t", kHeader + Line("", GetParam()) + "\n" + Line("", "둘째 줄") + "\n");
-    Boot();
-    gm->textPanelObj[0]->SetActive(true);
-    Play("t");
-    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
-    game.RunFrames(1);
-    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    engine::SceneObject* mark = MarkAfter(GetParam());
     ASSERT_NE(mark, nullptr);
-    ASSERT_TRUE(mark->ActiveInHierarchy());
     const std::vector<engine::Vertex>& quads = gm->scriptText[0]->GlyphQuads();
     ASSERT_FALSE(quads.empty());
     float lowest = -1e9f;
@@ -315,17 +332,10 @@ INSTANTIATE_TEST_SUITE_P(Story, ContinueMarkPlace, ::testing::Values(
     "둘째 줄",
     "「はい、どうぞ。」"));
 
-TEST_F(StoryTest, TheMarkFollowsTheTextWhenItChangesWhileShown)
+TEST_F(ContinueMark, FollowsTheTextWhenItChangesWhileShown)
 {
-    Script("t", kHeader + Line("", "짧은 줄") + "\n" + Line("", "둘째 줄") + "\n");
-    Boot();
-    gm->textPanelObj[0]->SetActive(true);
-    Play("t");
-    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
-    game.RunFrames(1);
-    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    engine::SceneObject* mark = MarkAfter("짧은 줄");
     ASSERT_NE(mark, nullptr);
-    ASSERT_TRUE(mark->ActiveInHierarchy());
     const float before = mark->Transform().WorldPosition().x;
     gm->scriptText[0]->SetText("짧은 줄이 훨씬 길어졌습니다");
     game.RunFrames(1);
