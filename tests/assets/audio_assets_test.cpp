@@ -208,6 +208,47 @@ TEST(ScoreErrors, MissingHeaderLinesAreNamed)
               "b.score:4: part \"x\" has no music");
 }
 
+// Files saved by a Windows editor: a byte-order mark and CRLF line ends read as the plain file,
+// and an error keeps its line number.
+std::string AsWindowsFile(const std::string& text)
+{
+    std::string out = "\xEF\xBB\xBF";
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+TEST(TextFormats, AByteOrderMarkAndCrlfReadAsThePlainFile)
+{
+    const std::string score = std::string(kHeader) + "tune: C4/8. D4/16 E4/4~ E4/8 F4/8t G4 A4 B4/8 |\n"
+                                                     "# F#4 stays a note, a word of # is a comment\n"
+                                                     "tune: |: C5/4 D5 :| # one bar twice\n";
+    audio::ScoreResult plain = audio::ParseScore(score, "a.score");
+    audio::ScoreResult windows = audio::ParseScore(AsWindowsFile(score), "a.score");
+    ASSERT_TRUE(plain.score) << plain.error;
+    ASSERT_TRUE(windows.score) << windows.error;
+    auto notes = [](const audio::Score& s) {
+        std::vector<std::vector<int>> out;
+        for (const audio::ScoreNote& n : s.parts[0].notes) out.push_back({n.startTick, n.key, n.lengthTicks});
+        return out;
+    };
+    EXPECT_EQ(notes(*windows.score), notes(*plain.score));
+    EXPECT_EQ(audio::ParseScore(AsWindowsFile(std::string(kHeader) + "tune: C4/1 |\ntune: H4/1 |\n"), "b.score").error,
+              "b.score:6: unknown note \"H4\"");
+
+    const std::string recipe = "length 0.5\r\npeak -6\n\nvoice wave=square note=A4 hold=0.4 # the tone\n";
+    audio::RecipeResult plainRecipe = audio::ParseRecipe(recipe, "s.sfx");
+    audio::RecipeResult windowsRecipe = audio::ParseRecipe(AsWindowsFile(recipe), "s.sfx");
+    ASSERT_TRUE(plainRecipe.recipe) << plainRecipe.error;
+    ASSERT_TRUE(windowsRecipe.recipe) << windowsRecipe.error;
+    EXPECT_EQ(windowsRecipe.recipe->length, 0.5);
+    EXPECT_EQ(windowsRecipe.recipe->peakDb, -6);
+    ASSERT_EQ(windowsRecipe.recipe->voices.size(), 1u);
+    EXPECT_EQ(audio::RenderRecipe(*windowsRecipe.recipe, 44100).samples,
+              audio::RenderRecipe(*plainRecipe.recipe, 44100).samples);
+    EXPECT_EQ(audio::ParseRecipe(AsWindowsFile("length 1\n\nvoice note=H4\n"), "se04.sfx").error,
+              "se04.sfx:3: note wants a note such as E6 or a frequency in Hz, not \"H4\"");
+}
+
 // --- MIDI: the loop is written twice, the second pass one loop later ------------------------
 
 struct MidiNoteOn {
