@@ -15,6 +15,7 @@
 #include "quiz/quiz_manager.h"
 #include "services/achievements.h"
 #include "story/game_manager.h"
+#include "story/reading_controls.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ void ChapterThree::OpenQuiz()
     StartTask(gm->MoveHiyori("0", "", 0));
     SetShown(subCharaNamePanel, true);
     SetText(LabelOn(subCharaNamePanel), "히요리");
+    // Her name's reading under it too, not the one of whoever spoke last (ひびき after Hibiki).
+    if (engine::Label* name = LabelOn(subCharaNamePanel)) SetText(LabelOn(&name->Object()), "ひより");
     SetText(w.subTitleText, "위치 + 단어");
     // Once a run: later quizzes keep the options and whatever was chosen last.
     if (w.firstDropdown && w.secondDropdown && w.firstDropdown->options.empty()) {
@@ -163,9 +166,11 @@ void ChapterThree::QuizSentence()
 
     const std::string& placeKor = quizPlaceOneFirstKOR[size_t(pair.place)];
     const std::string& nounKor = quizPlaceOneSecondKOR[size_t(pair.noun)];
-    if (gm->scriptText.size() > 1)
+    if (gm->scriptText.size() > 1) {
         SetText(gm->scriptText[1], "<color=blue>문제</color>  아래 한글 문장과 일치하는 일본어를 조합해주세요.\n" +
                                        sentence::KoreanSentence(placeKor, nounKor));
+        if (gm->readingControls) gm->readingControls->FitAltPanelText();
+    }
     SetText(sentenceTailText, placeKor == sentence::kQuestionPlace ? "が ありますか？" : "が あります。");
     quizPlaceAnswerString =
         quizPlaceOneFirstJPN[size_t(pair.place)] + "," + quizPlaceOneSecondJPN[size_t(pair.noun)];

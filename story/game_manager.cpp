@@ -200,6 +200,7 @@ engine::Task GameManager::TypeSentence(std::string sentence)
 {
     Hub().setKanaButtons(false);
     isCanTouch = false;
+    if (readingControls) readingControls->TextComing(sentence);
     // [base:reading] becomes base with its reading over it, shown once the base is typed.
     StoryRuby ruby = SplitStoryRuby(sentence);
     sentence = std::move(ruby.text);
@@ -327,6 +328,7 @@ void GameManager::ShowPlates(const std::string& name, const std::string& sub)
 
 void GameManager::ShowLine(const std::string& text, const std::string& speaker, const std::string& speakerSub)
 {
+    if (readingControls) readingControls->TextComing(text);
     StoryRuby ruby = SplitStoryRuby(text);
     for (engine::Label* label : scriptText) {
         if (!label) continue;

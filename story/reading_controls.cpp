@@ -95,9 +95,6 @@ void ReadingControls::LinePresented(const std::string& script, int line, const s
     // Lines that open a lesson panel beside the story: the player should see them arrive.
     lineStops = code == "301" || code == "302" || code == "401";
     lineCharacters = ShownCharacters(field(F::serifu));
-    lineSerifu = field(F::serifu);
-    altPanelSize = AltPanelSizeFor(lineSerifu);
-    ApplyTextSize();
     readySeconds = 0;
     autoWake.Stop();
     if (!field(F::serifu).empty())
@@ -159,6 +156,25 @@ void ReadingControls::SetTextSize(int percent)
     std::string shown = panels.size() > 1 && panels[1].text ? panels[1].text->Text() : std::string();
     altPanelSize = AltPanelSizeFor(lineSerifu);
     if (panels.size() > 1 && panels[1].text) panels[1].text->SetText(shown);
+    normalLines = NormalPanelLinesFor(lineSerifu);
+    ApplyTextSize();
+}
+
+void ReadingControls::TextComing(const std::string& serifu)
+{
+    lineSerifu = serifu;
+    altPanelSize = AltPanelSizeFor(serifu);
+    normalLines = NormalPanelLinesFor(serifu);
+    ApplyTextSize();
+}
+
+void ReadingControls::FitAltPanelText()
+{
+    if (panels.size() < 2 || !panels[1].text) return;
+    const std::string shown = panels[1].text->Text();
+    lineSerifu = shown;
+    altPanelSize = AltPanelSizeFor(shown);
+    panels[1].text->SetText(shown);   // the measuring wrote it without its markup
     ApplyTextSize();
 }
 
@@ -189,11 +205,32 @@ float ReadingControls::TextTopFor(float scale) { return scale <= 1 ? kTextTop : 
 
 float ReadingControls::AltTextRoomFor(float scale) { return kPanelHeight - TextTopFor(scale) - 16; }
 
-float ReadingControls::PanelHeightFor(float scale)
+float ReadingControls::PanelHeightFor(float scale) { return PanelHeightFor(scale, kPanelLines); }
+
+float ReadingControls::PanelHeightFor(float scale, size_t lines)
 {
     if (scale <= 1) return kPanelHeight;
     const float pitch = std::round(kLinePitch * scale);
-    return std::max(kPanelHeight, TextTopFor(scale) + kTextBottom + float(kPanelLines) * pitch + 8);
+    lines = std::min(lines, size_t(kPanelLines));
+    return std::max(kPanelHeight, TextTopFor(scale) + kTextBottom + float(lines) * pitch + 8);
+}
+
+size_t ReadingControls::NormalPanelLinesFor(const std::string& serifu)
+{
+    if (panels.empty() || !panels[0].text) return 0;
+    engine::Label* label = panels[0].text;
+    std::string text = SplitStoryRuby(serifu).text;
+    for (char& c : text)
+        if (c == '|') c = '\n';
+    // Measured on the label itself at the chosen size, then given back what it showed.
+    const std::string shown = label->Text();
+    const float s = settings.TextScale();
+    label->fontSize = int(std::lround(kFontSize * s));
+    label->lineSpacing = std::round(kLinePitch * s);
+    label->SetText(text);
+    const size_t lines = label->LineCount();
+    label->SetText(shown);
+    return lines;
 }
 
 int ReadingControls::AltPanelSizeFor(const std::string& serifu)
@@ -233,7 +270,9 @@ void ReadingControls::ApplyTextSize()
             p.text->Object().Transform().Stretch(kTextSide, TextTopFor(s), kTextSide, kTextBottom);
         }
         // Taller from the bottom edge up: the panel keeps its place on the screen's foot.
-        if (p.panel) p.panel->Transform().sizeDelta.y = alternative ? kPanelHeight : PanelHeightFor(s);
+        // The normal panel grows only as far as the line on it needs: a short line at a large
+        // size leaves it as low as ever, clear of a window standing over the stage.
+        if (p.panel) p.panel->Transform().sizeDelta.y = alternative ? kPanelHeight : PanelHeightFor(s, normalLines);
         if (p.plate) {
             engine::RectTransform& t = p.plate->Transform();
             // Centred on the panel's top edge as at 100 %, but rising at most 44 px over it:

@@ -89,6 +89,13 @@ public:
     void ToggleSkip();
     void SetTextSpeed(TextSpeed speed);
     void SetTextSize(int percent);
+    // A text is about to fill the panels (a line to type, one shown at once): each panel is
+    // fitted to it — the normal one as tall as its lines need, the alternative one at the
+    // largest size it holds the text at.
+    void TextComing(const std::string& serifu);
+    // A text written straight into the alternative panel, not typed as a story line (a
+    // quiz's task): shown at the largest size it fits there, as a typed line is.
+    void FitAltPanelText();
 
     void OpenBacklog();
     bool BacklogOpen() const;
@@ -100,6 +107,8 @@ public:
 
     // Height of the normal panel at a text size: kPanelLines lines plus the panel's margins.
     static float PanelHeightFor(float scale);
+    // As tall as `lines` lines need (never under its height at 100 %, never over kPanelLines).
+    static float PanelHeightFor(float scale, size_t lines);
     // The text's top margin in a panel: larger text starts lower, under the larger plate and
     // the larger readings over its first line.
     static float TextTopFor(float scale);
@@ -107,6 +116,8 @@ public:
     static float AltTextRoomFor(float scale);
     // The size, in percent, the alternative panel shows this story text at.
     int AltPanelSizeFor(const std::string& serifu);
+    // Lines this story text takes in the normal panel at the chosen size.
+    size_t NormalPanelLinesFor(const std::string& serifu);
     int AltPanelSize() const { return altPanelSize; }
 
 private:
@@ -121,6 +132,7 @@ private:
     bool lineStops = false;   // it opens a lesson panel: a skip waits there
     size_t lineCharacters = 0;
     int altPanelSize = 100;   // percent, for the line on screen
+    size_t normalLines = 0;   // lines the line on screen takes in the normal panel
     std::string lineSerifu;
     float readySeconds = 0;   // typed and waiting, counted only while the story could go on
     engine::TaskHandle autoWake;

@@ -23,6 +23,8 @@
 #include "quiz/quiz_manager.h"
 #include "sound/option_manager.h"
 #include "story/game_manager.h"
+#include "story/reading_controls.h"
+#include "title/main_title.h"
 
 using engine::testing::Harness;
 using C = ChapterThree::Condition;
@@ -469,6 +471,45 @@ TEST_F(ChapterThreePlay, SkipLeavesForTheSecondStoryInTheChapterAndForTheTitleIn
     game.RunFrames(2);
     ExpectCleanTitle();
     EXPECT_FALSE(Logged("Chapter3 Replay Complete"));
+}
+
+} // namespace
+
+namespace {
+
+// The sentence quiz's task stands in the side panel under Hiyori's plate: her name with her
+// own reading (not the last speaker's), and the task inside the panel at every text size.
+TEST_F(ChapterThreePlay, TheTaskFitsTheSidePanelUnderHiyorisPlateAtEveryTextSize)
+{
+    for (int size : StorySettings::kTextSizes) {
+        SCOPED_TRACE(std::to_string(size) + " %");
+        gm->readingControls->SetTextSize(size);
+        OpenSelect();
+        TapOk(kReplay3);
+        int lines = 0;
+        while (!QuizShown() && lines < 60) {
+            ASSERT_TRUE(WaitTouchOpen());
+            game.Touch();
+            game.RunFrames(2);
+            ++lines;
+        }
+        ASSERT_TRUE(QuizShown());
+        game.RunFrames(2);
+        engine::SceneObject* plate = gm->charaNameObj[1];
+        engine::Label* name = plate->Child(0)->GetComponent<engine::Label>();
+        EXPECT_EQ(name->Text(), "히요리");
+        EXPECT_EQ(name->Object().Child(0)->GetComponent<engine::Label>()->Text(), "ひより");
+        engine::Label* task = gm->scriptText[1];
+        const engine::Rect panel = gm->textPanelObj[1]->Transform().WorldRect();
+        const std::vector<engine::Vertex>& quads = task->GlyphQuads();
+        ASSERT_FALSE(quads.empty());
+        for (size_t v = 0; v + 5 < quads.size(); v += 6)
+            EXPECT_LT(quads[v + 2].position.y, panel.Bottom() - 8) << "the task runs out of the panel";
+        if (size == 130) Shot("task_130");
+        gm->mainTitle->First_Script();   // the title reset, as the quiz's skip does in a replay
+        game.RunFrames(1);
+        ASSERT_TRUE(game.RunUntil([this] { return game.AnyLabelContains("터치하여 게임 시작"); }, 10));
+    }
 }
 
 } // namespace

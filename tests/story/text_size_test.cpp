@@ -216,3 +216,38 @@ TEST_F(StoryTest, LongestLinesAt130PercentAreShot)
         EXPECT_TRUE(game.Screenshot(dir + "/text130_" + l.script + "_" + std::to_string(l.line) + ".png"));
     }
 }
+
+// The normal panel grows with the text size only as far as the line on it needs: a short line
+// at 130 % leaves it as low as at 100 % (a quiz window may stand over the stage above it), a
+// long one takes the room its lines need; measuring leaves the line's own text as it was.
+TEST_F(StoryTest, TheNormalPanelIsAsTallAsItsLineNeeds)
+{
+    Boot();
+    ReadingControls* rc = gm->readingControls;
+    ASSERT_NE(rc, nullptr);
+    gm->textPanelObj[0]->SetActive(true);
+    const std::string shortLine = "「よーい、スタート！」\n준비… 시작!";
+    const std::string longLine = "「でも『帰る』は五段で『帰らない』。『変える』は『変えない』です。」\n"
+                                 "하지만 '帰る'는 5단이라서 '帰らない'. '変える'는 '変えない'예요.\n"
+                                 "둘 다 る로 끝나지만 활용이 달라요. 그래서 외워 두는 게 좋아요.";
+    struct Case {
+        int size;
+        const std::string* line;
+        bool grows;
+    };
+    for (const Case& c : {Case{100, &longLine, false}, Case{130, &shortLine, false}, Case{130, &longLine, true},
+                          Case{115, &longLine, true}}) {
+        rc->SetTextSize(c.size);
+        gm->ShowLine(*c.line, "히요리", "ひより");
+        const float scale = float(c.size) / 100.0f;
+        const float h = gm->textPanelObj[0]->Transform().sizeDelta.y;
+        const size_t lines = rc->panels[0].text->LineCount();
+        if (c.grows) {
+            EXPECT_GT(h, ReadingControls::kPanelHeight) << c.size << " %";
+        } else {
+            EXPECT_EQ(h, ReadingControls::kPanelHeight) << c.size << " %";
+        }
+        EXPECT_EQ(h, ReadingControls::PanelHeightFor(scale, lines)) << c.size << " %";
+        EXPECT_EQ(rc->panels[0].text->Text(), *c.line) << "the measure gave the text back";
+    }
+}
