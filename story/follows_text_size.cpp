@@ -1,5 +1,6 @@
 #include "story/follows_text_size.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scene_object.h"
@@ -32,7 +33,24 @@ bool FollowsTextSize::Fits(const engine::Rect& box)
     return need.y <= box.h + kSlack && (label->wrap || need.x <= box.w + kSlack);
 }
 
-void FollowsTextSize::Update()
+void FollowsTextSize::OnEnable() { GetScene().System<FollowsTextSizeStep>().Add(this); }
+
+void FollowsTextSize::OnDisable() { GetScene().System<FollowsTextSizeStep>().Remove(this); }
+
+void FollowsTextSizeStep::Add(FollowsTextSize* f)
+{
+    if (std::find(shown.begin(), shown.end(), f) == shown.end()) shown.push_back(f);
+}
+
+void FollowsTextSizeStep::Remove(FollowsTextSize* f) { shown.erase(std::remove(shown.begin(), shown.end(), f), shown.end()); }
+
+void FollowsTextSizeStep::Step()
+{
+    // Index loop: sizing runs no game code, but stay safe if the list changes.
+    for (size_t i = 0; i < shown.size(); ++i) shown[i]->Apply();
+}
+
+void FollowsTextSize::Apply()
 {
     if (!label) {
         label = Object().GetComponent<engine::Label>();

@@ -6,11 +6,15 @@
 // layouts (the kana tables, the crossword grid, the verb table) carry none.
 //
 // Put it on the label's object once the label is built; it reads the sizes then. The size is
-// chosen again whenever the text size, the text or the box changes.
+// chosen again whenever the text size, the text or the box changes, once a frame after the
+// game's code and tasks have run (FollowsTextSizeStep), so a text set at any point of a frame,
+// in a window just opened too, is drawn at its size in that frame.
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/scene.h"
 
 namespace engine {
 class Label;
@@ -23,7 +27,10 @@ public:
     // first line, a button in the box's corner).
     engine::SceneObject* keepAbove = nullptr;
 
-    void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    // Sizes the text for what it shows now (FollowsTextSizeStep calls it every frame).
+    void Apply();
     // The size the box takes the text at now, in percent of the built size.
     int ShownSize() const { return shownSize; }
 
@@ -39,4 +46,16 @@ private:
     int chosenFor = -1;
     std::string textFor;
     engine::Rect boxFor;
+};
+
+// Runs every shown FollowsTextSize once a frame, after the components and tasks.
+class FollowsTextSizeStep : public engine::SceneSystem {
+public:
+    explicit FollowsTextSizeStep(engine::Scene&) {}
+    void Step() override;
+    void Add(FollowsTextSize* f);
+    void Remove(FollowsTextSize* f);
+
+private:
+    std::vector<FollowsTextSize*> shown;
 };

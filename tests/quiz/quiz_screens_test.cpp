@@ -170,9 +170,8 @@ TEST_F(QuizGame, AReadingQuestionKeepsItsWordsOverTheKanaAtTheLargestSize)
     EXPECT_EQ(Q().quiz.answerText[0]->fontSize, 62) << "48 px at 130 %";
 
     ASSERT_TRUE(game.Tap(AnswerPath(WrongLabel()))) << game.LastError();
-    game.RunFrames(2);
     ASSERT_TRUE(Q().quiz.explain_Obj->ActiveSelf());
-    EXPECT_EQ(Q().quiz.explainText->fontSize, 44) << "34 px at 130 %";
+    EXPECT_EQ(Q().quiz.explainText->fontSize, 44) << "34 px at 130 %, from the frame the window opens in";
     const engine::Rect next = RectOf(Q().quiz.explain_Obj->FindPath("NextBtn"));
     const std::vector<engine::Vertex>& e = Q().quiz.explainText->GlyphQuads();
     for (size_t v = 0; v + 5 < e.size(); v += 6)
