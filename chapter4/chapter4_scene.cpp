@@ -13,6 +13,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
 #include "game/palette.h"
+#include "story/follows_text_size.h"
 
 using namespace engine;
 using namespace game::palette;
@@ -101,8 +102,10 @@ void BuildExplainBox(SceneObject* root, ChapterFour* four)
     Image* skin = AddSliced(box, "ui/panel_explain.svg", 32);
     Label* text = AddLabel(box, "Text", "", 34, kInk, TextAnchor::UpperLeft);   // child 0
     text->Object().Transform().Stretch(56, 58, 56, 24);
-    text->lineSpacing = 56;   // room above each line for the readings
-    text->Object().AddComponent<ruby_text>();
+    text->lineSpacing = 60;   // room above each line for the readings, clear of the line before
+    // Readings grow with the text, which follows the text size as far as the box holds it.
+    text->Object().AddComponent<ruby_text>()->baseFontSize = text->fontSize;
+    text->Object().AddComponent<FollowsTextSize>();
     text->shadowColor = Color::Hex(0x3B3340, 120);
     text->shadowOffset = {1.5f, 2};
     SceneObject* plate = box->AddChild("NamePlate");

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "chapter4/btn_five_verb.h"
 #include "chapter4/chapter_four.h"
 #include "effects/ruby_text.h"
 #include "engine/core/split.h"
 #include "engine/platform/resources.h"
+#include "story/follows_text_size.h"
+#include "story/reading_controls.h"
+#include "story/story_settings.h"
 #include "tests/chapter4/chapter4_fixture.h"
 
 namespace {
@@ -194,6 +198,81 @@ TEST_F(VerbTableScene, EnablingAgainBuildsNothingTwice)
     EXPECT_NE(korean, four->QuestionJapanese(0));
     four->FinalQuiz();
     EXPECT_EQ(QuestionText(0), four->QuestionJapanese(0)) << "still the Japanese question";
+}
+
+} // namespace
+
+namespace {
+
+std::vector<engine::Rect> InkOf(engine::Label& label)
+{
+    std::vector<engine::Rect> out;
+    const std::vector<engine::Vertex>& q = label.GlyphQuads();
+    for (size_t v = 0; v + 5 < q.size(); v += 6) {
+        const engine::Vec2 a = q[v].position, b = q[v + 2].position;
+        if (b.x > a.x && b.y > a.y) out.push_back({a.x, a.y, b.x - a.x, b.y - a.y});
+    }
+    return out;
+}
+
+// Every cell's explanation on every page, at every text size: inside its box, its readings
+// off the box's name plate and off the text, and larger at a larger size where it fits.
+TEST_F(VerbTableScene, EveryExplanationFitsItsBoxAtEveryTextSize)
+{
+    engine::SceneObject* box = four->quizExplainObj;
+    engine::Label* text = box->Child(0)->GetComponent<engine::Label>();
+    auto* follow = box->Child(0)->GetComponent<FollowsTextSize>();
+    auto* ruby = box->Child(0)->GetComponent<ruby_text>();
+    ASSERT_TRUE(follow && ruby);
+    engine::SceneObject* plate = box->FindPath("NamePlate");
+    ASSERT_NE(plate, nullptr);
+    for (int size : StorySettings::kTextSizes) {
+        gm->readingControls->SetTextSize(size);
+        int shown = 0, grown = 0;
+        for (int page = 1; page <= 5; ++page) {
+            GoToPage(page);
+            for (size_t r = 0; r < 7; ++r)
+                for (size_t c = 0; c < 9; ++c) {
+                    auto* cell = Cell(r, c)->GetComponent<Btn_FiveVerb>();
+                    if (!cell) continue;
+                    text->SetText("");
+                    cell->Btn_Explain();
+                    if (text->Text().empty()) continue;
+                    if (shown == 0) game.RunFrames(1);   // the box shown, laid out
+                    follow->Apply();
+                    ++shown;
+                    if (follow->ShownSize() > 100) ++grown;
+                    if (size == 130 && page == 1 && r == 3 && c == 1) {
+                        game.RunFrames(1);
+                        game.Screenshot(HOMESTAY_BINARY_DIR "/shots/verb_explain_130.png");
+                    }
+                    const engine::Rect b = box->Transform().WorldRect(), p = plate->Transform().WorldRect();
+                    const std::string where = std::to_string(size) + " % page " + std::to_string(page) + " cell " +
+                                              std::to_string(r) + "," + std::to_string(c);
+                    const std::vector<engine::Rect> ink = InkOf(*text);
+                    for (const engine::Rect& g : ink)
+                        EXPECT_TRUE(g.x >= b.x && g.Right() <= b.Right() && g.y >= b.y && g.Bottom() <= b.Bottom() - 12)
+                            << where << ": the text leaves its box";
+                    for (int i = 0; i < ruby->ruby_alot; ++i) {
+                        engine::SceneObject* o = ruby->ruby_txt[size_t(i)];
+                        engine::Label* reading = o ? o->GetComponent<engine::Label>() : nullptr;
+                        if (!reading) continue;
+                        for (const engine::Rect& g : InkOf(*reading)) {
+                            EXPECT_FALSE(g.Intersects(p)) << where << ": " << reading->Text() << " under the plate";
+                            EXPECT_GE(g.y, b.y) << where << ": " << reading->Text() << " over the box";
+                            for (const engine::Rect& t : ink)
+                                EXPECT_FALSE(g.Intersects(t)) << where << ": " << reading->Text() << " on the text";
+                        }
+                    }
+                }
+        }
+        EXPECT_GT(shown, 40) << size << " %";
+        if (size == 100) {
+            EXPECT_EQ(grown, 0);
+        } else {
+            EXPECT_GT(grown, shown / 2) << "most explanations grow at " << size << " %";
+        }
+    }
 }
 
 } // namespace
