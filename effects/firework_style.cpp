@@ -71,7 +71,10 @@ float StyleFirework(engine::SceneObject& firework, int index, float strength)
         p->speedMin *= reach;
         p->speedMax *= reach;
         p->startSize *= 0.9f + 0.35f * strength;
-        p->burstCount = int(float(p->burstCount) * (0.7f + 1.1f * strength));
+        p->burstCount = int(float(p->burstCount) * (0.7f + 0.9f * strength));
+        // More sparks with tighter halos: the halo is most of what a spark costs to draw.
+        p->glow *= 1 - 0.35f * strength;
+        p->glowAlpha *= 1 + 0.35f * strength;
         p->trailLength = 4 + int(6 * strength);
         p->lifetimeMin *= 1 + 0.3f * strength;
         p->lifetimeMax *= 1 + 0.3f * strength;
@@ -104,6 +107,8 @@ float StyleFirework(engine::SceneObject& firework, int index, float strength)
     }
     if (engine::ParticleSystem* p = part(flashPart)) {
         p->delay = rise;
+        // Two blooms as bright as the template's three: the bang is the largest area drawn.
+        p->burstCount = std::min(p->burstCount, 2);
         p->startSize *= 1 + 0.25f * strength;
         p->endSize *= 1 + 0.15f * strength;
     }

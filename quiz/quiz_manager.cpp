@@ -14,7 +14,9 @@
 #include "engine/core/time.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/input.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
@@ -46,6 +48,9 @@ constexpr int kKeyHintSize = 30;
 constexpr float kKeyHintInset = 44;
 // One launch every half second.
 constexpr float kLaunchSeconds = 0.5f;
+// How dark the scene behind a full score's fireworks gets, and how fast.
+constexpr float kDuskAlpha = 0.45f;
+constexpr float kDuskSeconds = 0.8f;
 
 void SetText(engine::Label* label, const std::string& text)
 {
@@ -395,6 +400,11 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
         co_await engine::WaitSeconds(2.0f);
     } else {
         if (score) co_await engine::WaitSeconds(kScoreSeconds);
+        if (q->duskGroup) {
+            SetShown(&q->duskGroup->Object(), true);
+            q->duskGroup->alpha = 0;
+            engine::FadeTo(q->duskGroup, kDuskAlpha * float(count) / float(kMaxFireworks), kDuskSeconds);
+        }
         for (int i = 0; i < count; ++i) {
             engine::SceneObject* parent = q->fireworkLayer ? q->fireworkLayer : &q->Object();
             float rise = 0;
@@ -428,6 +438,8 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
 
     if (gm->progress == GameManager::Progress::quizReplay) {
         game::Hub::Of(q->GetScene()).showStartPrompt();
+        // Back on the title: the day comes back as the last sparks fall.
+        if (q->duskGroup && q->duskGroup->Object().ActiveSelf()) engine::FadeTo(q->duskGroup, 0, kDuskSeconds * 2);
     } else {
         for (size_t i = 0; i < gm->textPanelObj.size() && i < 2; ++i) SetShown(gm->textPanelObj[i], false);
         if (engine::SceneObject* overlay = gm->fadeout.withoutScript) {
@@ -436,6 +448,7 @@ engine::Task QuizManager::MakeClearParticle(int fireCount, int fireRate)
         }
     }
     co_await engine::WaitSeconds(2.0f);
+    q->HideDusk();
     q->EndQuiz();
 }
 
@@ -457,6 +470,15 @@ void QuizManager::ResetForTitle()
     EndMemberTasks();
     if (fireworkLayer)
         for (const auto& child : fireworkLayer->Children()) GetScene().Destroy(child.get());
+    HideDusk();
+}
+
+void QuizManager::HideDusk()
+{
+    if (!duskGroup) return;
+    GetScene().System<engine::Tweens>().Kill(&duskGroup->Object());
+    duskGroup->alpha = 0;
+    SetShown(&duskGroup->Object(), false);
 }
 
 void QuizManager::SetKanaButtons(bool interactable)

@@ -20,6 +20,7 @@
 #include "game/game_state.h"
 
 namespace engine {
+class CanvasGroup;
 class Dropdown;
 class Image;
 class Label;
@@ -204,6 +205,9 @@ public:
     engine::SceneObject* chapterTwoSkipBtn = nullptr;
     // Where fireworks are cloned (a child of this object, drawn over the quiz windows).
     engine::SceneObject* fireworkLayer = nullptr;
+    // Dims the scene behind a celebration (not its title), more for a better score.
+    engine::CanvasGroup* duskGroup = nullptr;
+    void HideDusk();
 
     // The prologue's kana tables as UTF-8 strings, 51 entries each, a space where the table
     // has no kana. False (and both left empty) while there is no Prologue.

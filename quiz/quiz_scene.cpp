@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
@@ -116,6 +117,23 @@ void BuildExplain(SceneObject* root, QuizManager* qm)
     w->SetActive(false);
 }
 
+// A night veil over the scene while fireworks go off, so their light reads on a day scene too;
+// the quiz-complete title and the story panels stay bright above it.
+void BuildDusk(SceneObject* root, QuizManager* qm)
+{
+    SceneObject* dusk = root->AddChild("Dusk");
+    dusk->Transform().Stretch();
+    Image* veil = dusk->AddComponent<Image>();
+    veil->color = Color::Hex(0x2E3A66);
+    veil->raycastTarget = false;
+    CanvasGroup* group = dusk->AddComponent<CanvasGroup>();
+    group->alpha = 0;
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    dusk->SetActive(false);
+    qm->duskGroup = group;
+}
+
 void BuildCompleteTitle(SceneObject* root, QuizManager* qm)
 {
     SceneObject* t = root->AddChild("QuizCompleteTitle");
@@ -177,6 +195,7 @@ void BuildQuizScene(Scene& scene)
 
     BuildNormalQuiz(root, qm);
     BuildExplain(root, qm);
+    BuildDusk(root, qm);
     BuildCompleteTitle(root, qm);
     SceneObject* fireworks = root->AddChild("Fireworks");
     fireworks->Transform().Stretch();

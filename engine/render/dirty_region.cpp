@@ -33,6 +33,9 @@ bool SameTriangle(const Vertex* a, const Vertex* b) { return std::memcmp(a, b, 3
 // insertion or a removal (a typed glyph adds one quad to a label's shadow run and one to its
 // glyph run: two insertions, the rest shifted).
 constexpr size_t kLookAhead = 64;
+// Triangles changed in a row, none of them found again near by, after which an item is taken as
+// changed all over.
+constexpr size_t kGiveUpAfter = 24;
 
 // Two versions of one item (same texture, same clip): only the triangles that differ are dirty.
 // Triangles found in both, in the same order, draw the same pixels in both frames, and every
@@ -56,14 +59,23 @@ void AddChangedTriangles(const DrawList& before, const DrawItem& a, const DrawLi
         if (Rect r = AreaOf(run, clip); !r.Empty()) rects.push_back(r);
         run = {};
     };
-    size_t i = 0, j = 0;
+    size_t i = 0, j = 0, unmatched = 0;
     while (i < ta && j < tb) {
         if (SameTriangle(va + 3 * i, vb + 3 * j)) {
             flush(runA, a.clip);
             flush(runB, b.clip);
             ++i;
             ++j;
+            unmatched = 0;
             continue;
+        }
+        // A long run with nothing found again (a burst of sparks, all moved): the item changed
+        // as a whole, and looking ahead for every one of its triangles costs more than it saves.
+        if (++unmatched > kGiveUpAfter) {
+            rects.resize(first);
+            if (Rect r = AreaOf(a.bounds, a.clip); !r.Empty()) rects.push_back(r);
+            if (Rect r = AreaOf(b.bounds, b.clip); !r.Empty()) rects.push_back(r);
+            return;
         }
         size_t k = j + 1, l = i + 1;
         while (k < tb && k <= j + kLookAhead && !SameTriangle(va + 3 * i, vb + 3 * k)) ++k;
@@ -80,7 +92,9 @@ void AddChangedTriangles(const DrawList& before, const DrawItem& a, const DrawLi
             grow(runB, vb, j, j + 1);
             ++i;
             ++j;
+            continue;
         }
+        unmatched = 0;
     }
     grow(runA, va, i, ta);
     grow(runB, vb, j, tb);

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
 #include "quiz/quiz_replay.h"
@@ -65,6 +66,7 @@ void ExpectCleanTitle(QuizGame* /*unused*/, engine::testing::Harness& game, size
     EXPECT_FALSE(q.quiz.explain_Obj->ActiveSelf());
     EXPECT_FALSE(q.quiz.quizCompleteTitle_Obj->ActiveSelf());
     EXPECT_EQ(q.fireworkLayer->ChildCount(), 0u) << "firework clones left behind";
+    EXPECT_FALSE(q.duskGroup->Object().ActiveSelf()) << "the title stays dimmed";
     EXPECT_TRUE(q.Tasks().Empty()) << "a celebration task still runs";
     EXPECT_EQ(q.quiz.questionCount[1], 1);
     EXPECT_EQ(q.quiz.correctCount[0], 0);
@@ -355,8 +357,13 @@ TEST_F(Celebration, FullScoreFillsTheSky)
     std::filesystem::create_directories(HOMESTAY_BINARY_DIR "/shots");
     ASSERT_TRUE(game.Screenshot(HOMESTAY_BINARY_DIR "/shots/fireworks_full_score.png"));
     EXPECT_GE(FireworksAlive(), 3u) << "bursts overlap: the sky is never empty";
+    // The scene dims behind them so their light reads, but never goes dark.
+    ASSERT_TRUE(Q().duskGroup->Object().ActiveInHierarchy());
+    EXPECT_GT(Q().duskGroup->alpha, 0.3f);
+    EXPECT_LT(Q().duskGroup->alpha, 0.6f);
     EXPECT_TRUE(game.RunUntil([this] { return !Q().quiz.quizCompleteTitle_Obj->ActiveSelf(); }, 20));
     EXPECT_EQ(launches.size(), 15u);
+    EXPECT_FALSE(Q().duskGroup->Object().ActiveSelf()) << "day again after the celebration";
 }
 
 // A full score's sky half-way through its launches, for looking at (HOMESTAY_SHOTS); the
