@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/render/letterbox.h"
 #include "engine/render/texture_cache.h"
 #include "engine/render/textured_triangles.h"
 
@@ -351,7 +352,8 @@ bool RigRenderer::DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*,
     }
     // Only what can show: a character walking in from past the edge needs no picture out there.
     const float left = std::max(std::floor(l), 0.0f), top = std::max(std::floor(t), 0.0f);
-    const float right = std::min(std::ceil(rr), 1920.0f), bottom = std::min(std::ceil(b), 1080.0f);
+    const float right = std::min(std::ceil(rr), float(kCanvasWidth));
+    const float bottom = std::min(std::ceil(b), float(kCanvasHeight));
     if (right <= left || bottom <= top) return true;
     const Rect area{left, top, right - left, bottom - top};
 

@@ -99,6 +99,8 @@ TEST_F(StoryTest, ACharacterShownAgainFadesIn)
     gm->hiyori_Obj->SetActive(true);
     game.RunFrames(1);
     EXPECT_LT(group->alpha, 0.5f);
+    game.RunFrames(9);
+    if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/enter_half.png");
     game.RunSeconds(0.5);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
 }
