@@ -33,7 +33,7 @@ MONKEY_SEEDS ?= 3
 monkey: dev
 	HOMESTAY_MONKEY_FRAMES=100000 HOMESTAY_MONKEY_SEEDS=$(MONKEY_SEEDS) ./build/dev/tests/test_play --gtest_filter='*Monkey*'
 
-# Every libFuzzer target for SECONDS seconds each (four at once), seeded from data/ and the play files.
+# Every libFuzzer target for SECONDS seconds each (three at once), seeded from data/ and the play files.
 SECONDS ?= 60
 fuzz: deps
 	bash scripts/fuzz.sh $(SECONDS)

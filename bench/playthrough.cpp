@@ -14,6 +14,8 @@ namespace bench {
 
 namespace {
 
+constexpr int kKanaRows = 11;   // あ to わ and the row of ん: eleven steps come back to the same row
+
 bool AtTitle(const char* what, bool clean)
 {
     clean = clean && GameManager::ins->chapter == GameManager::Chapter::zero &&
@@ -164,6 +166,10 @@ bool PlayChapterOne(Run& r)
     r.Tap("Lessons/FifthyUmObj/NextBtn");
     readWhile(Prologue::Progress::story2);
     r.Step(156);
+    for (int row = 0; r.everyKanaRow && row < kKanaRows; ++row) {
+        r.Tap("Lessons/FifthUm_MainObj/NextRowBtn");
+        r.Step(78);
+    }
     for (const char* nav : {"NextRowBtn", "NextRowBtn", "PreviousBtn"}) {
         r.Tap(std::string("Lessons/FifthUm_MainObj/") + nav);
         r.Step(78);

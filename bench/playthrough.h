@@ -10,6 +10,10 @@ namespace bench {
 struct Run {
     engine::testing::Harness& game;
     long frames = 0;
+    // Chapter one's row panel walks every row of the kana table before its usual three steps,
+    // so each play shows every kana the lesson has, not only the rows after where the last
+    // play left it (the panel keeps its place across plays).
+    bool everyKanaRow = false;
     void Step(int n = 1);
     void WaitOpen();
     void Tap(const std::string& path);

@@ -88,7 +88,7 @@ int main()
     engine::testing::Harness game{engine::testing::HarnessOptions{.seed = 7, .drawEveryFrame = true}};
     if (!game.Ok()) return 1;
     game.Boot(BuildGameScene);
-    bench::Run r{game};
+    bench::Run r{.game = game, .everyKanaRow = true};
     r.Step(120);
     const double start = WallNow();
     Print("start", 0, r.frames, 0);

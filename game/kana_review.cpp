@@ -1,6 +1,7 @@
 #include "game/kana_review.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/calendar.h"
 #include "engine/platform/prefs.h"
@@ -9,16 +10,19 @@ namespace game::review {
 
 namespace {
 std::string Key(const char* prefix, std::string_view kana) { return std::string(prefix) + std::string(kana); }
+
+// A stored count may hold anything up to the largest int: it stays there rather than overflow.
+int CountOneMore(int n) { return n < std::numeric_limits<int>::max() ? n + 1 : n; }
 } // namespace
 
 KanaRecord Answer(KanaRecord r, bool right, int today)
 {
     if (right) {
         r.box = std::min(kBoxes, std::max(r.box, 1) + 1);
-        r.right += 1;
+        r.right = CountOneMore(r.right);
     } else {
         r.box = 1;
-        r.wrong += 1;
+        r.wrong = CountOneMore(r.wrong);
     }
     r.lastSeen = today;
     return r;

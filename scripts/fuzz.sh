@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset, seeds each target's corpus from data/ and runs every target for
-# SECONDS seconds, at most four at once (the machine is shared). A crash, a sanitizer report or
+# SECONDS seconds, at most three at once (the machine is shared). A crash, a sanitizer report or
 # an input slower than one second stops that target and leaves the input in
 # build/fuzz/artifacts/<target>/. Prints executions and coverage per target.
 set -euo pipefail
@@ -48,13 +48,16 @@ for f in data/sfx/*.sfx; do { printf '\1'; cat "$f"; } | seed score_fuzz "$(base
 printf 'homestay-prefs 1\n00000000 i a 1\nend 1\n' | seed prefs_fuzz sample
 for f in tests/play/*.play; do seed play_fuzz "$(basename "$f")" <"$f"; done
 printf '1-12,15,17-20' | seed seen_lines_fuzz sample
+# A date, then a few kana records as the store holds them (without their checksums).
+printf '2026-04-03\0i KanaBox_あ 3\ni KanaRight_あ 2\ni KanaWrong_あ 1\ni KanaSeen_あ 20544\ni KanaBox_い 1\ni KanaWrong_い 2\ni KanaSeen_い 20540\ns KanaBox_う x\nf KanaRight_え 1.5\n' |
+    seed kana_review_fuzz sample
 # A 2x2 raster: header (magic, ARGB8888, width, height), four RGBA ops, the end mark.
 printf 'HSR1\004\040\066\026\002\0\0\0\002\0\0\0\377\1\2\3\4\376\5\6\7\0\300\0\0\0\0\0\0\0\1' | seed raster_fuzz tiny
 
 targets=$(cd $bin && ls *_fuzz)
 [ -n "$ONLY" ] && targets=$ONLY
 mkdir -p $out/logs
-for t in $targets; do echo "$t"; done | xargs -P 4 -I{} sh -c '
+for t in $targets; do echo "$t"; done | xargs -P 3 -I{} sh -c '
     t={}; mkdir -p '"$out"'/artifacts/$t '"$out"'/corpus/$t
     '"$bin"'/$t -max_total_time='"$SECONDS_EACH"' -timeout=1 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix='"$out"'/artifacts/$t/ '"$out"'/corpus/$t >'"$out"'/logs/$t.log 2>&1 || true'

@@ -2,9 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -444,31 +441,13 @@ void TextureCache::SetLimits(size_t budget, double idle)
 
 void TextureCache::Trim(double now)
 {
-    {
-        std::lock_guard lock(mutex);
-        TrimLocked(now);
-    }
-    // Pictures made and dropped at ever other sizes (tweens, screens coming and going) leave the
-    // heap holding their freed pages: a long session's RSS crept up by a tenth while what it held
-    // stayed flat. Now and then, once enough was dropped, the free pages go back to the system.
-    if (freedSinceGiveBack >= kGiveBackBytes && std::fabs(now - lastGiveBack) >= kGiveBackSeconds) {
-        freedSinceGiveBack = 0;
-        lastGiveBack = now;
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-    }
-}
-
-void TextureCache::TrimLocked(double now)
-{
+    std::lock_guard lock(mutex);
     size_t total = 0;
     for (auto it = entries.begin(); it != entries.end();) {
         Entry& e = it->second;
         if (e.state == State::Ready && e.lastUsed < 0) e.lastUsed = now;   // arrived, not drawn yet
         bool inUse = e.lastTrim == trimRound;
         if (e.state == State::Ready && !inUse && (e.transient || now - e.lastUsed > idleSeconds)) {
-            freedSinceGiveBack += e.texture->Bytes();
             it = entries.erase(it);
             ++released;
             continue;
@@ -485,7 +464,6 @@ void TextureCache::TrimLocked(double now)
         }
         if (oldest == entries.end()) break;   // all of it is on screen
         total -= oldest->second.texture->Bytes();
-        freedSinceGiveBack += oldest->second.texture->Bytes();
         entries.erase(oldest);
         ++released;
     }

@@ -132,7 +132,6 @@ private:
     Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // True when the picture at this drawn size is on file in the raster cache.
     bool OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
-    void TrimLocked(double now);
     // The roots to load from now; lock held.
     std::vector<PictureRoot> Roots() const;
     // Stores a load's outcome; lock held.
@@ -155,11 +154,6 @@ private:
     size_t asyncFrom = 0;
     double idleSeconds = 2.0;
     uint64_t trimRound = 1;
-    // Freed memory handed back to the system (see Trim).
-    static constexpr size_t kGiveBackBytes = 16u << 20;
-    static constexpr double kGiveBackSeconds = 5.0;
-    size_t freedSinceGiveBack = 0;
-    double lastGiveBack = -1e9;
     uint64_t rasterised = 0, decoded = 0, released = 0;
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -136,6 +137,18 @@ TEST(KanaStore, ValuesOutOfRangeReadAsTheNearestInRange)
     EXPECT_EQ(review::Load("さ"), (KanaRecord{5, 0, 2, 0}));
     EXPECT_EQ(review::Load("し"), KanaRecord{});
     EXPECT_TRUE(review::IsDue(review::Load("さ"), kDay0));
+}
+
+TEST(KanaStore, CountsAtTheLargestIntStayThereOnTheNextAnswer)
+{
+    engine::testing::Harness game;
+    const int most = std::numeric_limits<int>::max();
+    engine::Prefs::SetInt("KanaRight_す", most);
+    engine::Prefs::SetInt("KanaWrong_す", most);
+    engine::Prefs::SetInt("KanaBox_す", 2);
+    review::Record("す", true);
+    review::Record("す", false);
+    EXPECT_EQ(review::Load("す"), (KanaRecord{1, most, most, kDay0}));
 }
 
 } // namespace
