@@ -124,17 +124,20 @@ double RigBlink::NextChange(double seconds) const
     for (float g : gaps) cycle += std::max(g, 0.0f) + frameSeconds * double(frames.size());
     double t = std::fmod(seconds + phase, cycle);
     if (t < 0) t += cycle;
+    // Always after `seconds`: far on the clock (or after a gap of months) an edge a few
+    // nanoseconds ahead adds nothing to it, and a caller stepping by this would stand still.
+    auto ahead = [seconds](double next) { return next > seconds ? next : std::nextafter(seconds, HUGE_VAL); };
     // The picture changes where a blink starts, at each of its frames and where it ends.
     double at = 0;
     for (float g : gaps) {
         at += std::max(g, 0.0f);
         for (size_t k = 0; k <= frames.size(); ++k) {
             const double edge = at + frameSeconds * double(k);
-            if (edge > t + 1e-9) return seconds + (edge - t);
+            if (edge > t + 1e-9) return ahead(seconds + (edge - t));
         }
         at += frameSeconds * double(frames.size());
     }
-    return seconds + (cycle - t) + std::max(gaps.front(), 0.0f);
+    return ahead(seconds + (cycle - t) + std::max(gaps.front(), 0.0f));
 }
 
 void ApplyOverlays(const Rig& rig, const RigClip* clip, double now, float talkSeconds, std::vector<PartPose>& pose)

@@ -313,6 +313,24 @@ TEST(RigBlink, FollowsItsGapsOnTheGameClock)
     EXPECT_EQ(b.PictureAt(0.55), 1) << "the phase shifts the whole schedule";
 }
 
+// A gap of months puts the edges after it where the clock cannot tell a few nanoseconds
+// apart: the next change still lies ahead, so stepping from change to change moves on.
+TEST(RigBlink, NextChangeMovesOnFarOnTheClock)
+{
+    RigBlink b;
+    b.part = 0;
+    b.frames = {1, 2, 1};
+    b.frameSeconds = 0.05f;
+    b.gaps = {3.4f, 4e7f, 2.6f};
+    double now = 0;
+    for (int step = 0; step < 64; ++step) {
+        const double next = b.NextChange(now);
+        ASSERT_GT(next, now) << "step " << step;
+        now = next;
+    }
+    EXPECT_GT(now, 4e7);
+}
+
 // The blink shows only over open eyes (a smile or wide eyes are never blinked over); the
 // speech overlay replaces the mouth with the talk clip's shapes and leaves the talk clip alone.
 TEST(ApplyOverlays, BlinksOverOpenEyesAndSpeaksOverTheClip)
