@@ -472,6 +472,7 @@ void App::StartPads()
     // After the first frame: finding pads (a device scan) stays off the way to the first frame.
     padsOn = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Line(std::string("pads: ") + SDL_GetError());
+    TextureCache::Instance().PruneRasterDir();   // the same: old rasters go after the first frame
 }
 
 int App::Run(bool exitAfterFirstFrame, double runSeconds)

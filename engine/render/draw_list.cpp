@@ -54,27 +54,64 @@ void DrawList::Clear()
     currentClip = {};
 }
 
-void DrawList::AddTriangles(Texture* texture, const Vertex* v, size_t count)
+bool DrawList::Append(const Vertex* v, size_t count)
 {
     count -= count % 3;
-    if (count == 0) return;
+    if (count == 0) return false;
     DrawItem item;
-    item.texture = texture;
     item.first = vertices.size();
     item.count = count;
     item.clip = currentClip;
     item.bounds = Bounds(v, count);
-    uint64_t h = kSeed;
-    if (texture) {
-        // An append-only texture's edits never change what is drawn from it already.
-        item.textureKey = Mix(texture->Id(), texture->AppendOnly() ? 0 : texture->Version());
-        h = Mix(h, item.textureKey);
-    }
-    h = Hash(h, &item.clip, sizeof item.clip);
-    h = Hash(h, v, count * sizeof(Vertex));
-    item.signature = h;
+    uint64_t h = Hash(kSeed, &item.clip, sizeof item.clip);
+    item.signature = Hash(h, v, count * sizeof(Vertex));
     vertices.insert(vertices.end(), v, v + count);
     items.push_back(item);
+    return true;
+}
+
+void DrawList::SetTexture(DrawItem& item, Texture* texture)
+{
+    item.texture = texture;
+    item.source = nullptr;
+    if (!texture) return;
+    // An append-only texture's edits never change what is drawn from it already.
+    item.textureKey = Mix(texture->Id(), texture->AppendOnly() ? 0 : texture->Version());
+    item.signature = Mix(item.signature, item.textureKey);
+}
+
+void DrawList::AddTriangles(Texture* texture, const Vertex* v, size_t count)
+{
+    if (Append(v, count)) SetTexture(items.back(), texture);
+}
+
+void DrawList::AddPicture(PictureSource* source, size_t slot, const Vertex* v, size_t count)
+{
+    if (!Append(v, count)) return;
+    DrawItem& item = items.back();
+    item.source = source;
+    item.slot = slot;
+    if (!defer && !Resolve(item)) {
+        vertices.resize(item.first);
+        items.pop_back();
+    }
+}
+
+void DrawList::AddPictureQuad(PictureSource* source, size_t slot, Rect dst, Rect uv, Color color)
+{
+    Vertex v[6];
+    QuadVertices(dst, uv, color, v);
+    AddPicture(source, slot, v, 6);
+}
+
+bool DrawList::Resolve(DrawItem& item)
+{
+    if (!item.source) return true;
+    Texture* texture = item.source->ResolvePicture(item.slot);
+    item.source = nullptr;
+    if (!texture) return false;
+    SetTexture(item, texture);
+    return true;
 }
 
 Rect DrawList::Bounds(const Vertex* v, size_t count)

@@ -1,8 +1,11 @@
 #include "engine/render/raster_cache.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,7 +94,93 @@ SDL_Surface* RasterCache::Load(std::string_view svg, int w, int h) const
     std::string path = PathFor(svg, w, h);
     std::vector<uint8_t> bytes;
     if (path.empty() || !ReadAll(path, bytes)) return nullptr;
-    return Decode(bytes);
+    SDL_Surface* s = Decode(bytes);
+    // Read back: used now (what Prune goes by; atime is often not kept).
+    if (s) utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    return s;
+}
+
+namespace {
+bool AllOf(std::string_view s, bool (*ok)(char))
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), ok);
+}
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+bool RasterCache::IsOwnName(std::string_view name, bool& temporary)
+{
+    // <16 hex>-<hex size>-<w>x<h>.hsr, then ".tmp-<pid>-<thread>" while being written.
+    temporary = false;
+    size_t dot = name.find(".hsr");
+    if (dot == std::string_view::npos) return false;
+    std::string_view stem = name.substr(0, dot), tail = name.substr(dot + 4);
+    if (!tail.empty()) {
+        constexpr std::string_view kTmp = ".tmp-";
+        if (tail.substr(0, kTmp.size()) != kTmp) return false;
+        std::string_view ids = tail.substr(kTmp.size());
+        size_t dash = ids.find('-');
+        if (dash == std::string_view::npos || !AllOf(ids.substr(0, dash), IsDigit) ||
+            !AllOf(ids.substr(dash + 1), IsDigit))
+            return false;
+        temporary = true;
+    }
+    size_t a = stem.find('-');
+    size_t b = a == std::string_view::npos ? a : stem.find('-', a + 1);
+    if (a != 16 || b == std::string_view::npos) return false;
+    std::string_view size = stem.substr(b + 1);
+    size_t x = size.find('x');
+    return AllOf(stem.substr(0, a), IsHex) && AllOf(stem.substr(a + 1, b - a - 1), IsHex) &&
+           x != std::string_view::npos && AllOf(size.substr(0, x), IsDigit) && AllOf(size.substr(x + 1), IsDigit);
+}
+
+RasterCache::Pruned RasterCache::Prune(uintmax_t maxBytes, std::chrono::seconds maxUnused) const
+{
+    namespace fs = std::filesystem;
+    Pruned out;
+    if (dir.empty()) return out;
+    struct Kept {
+        fs::path path;
+        fs::file_time_type used;
+        uintmax_t bytes;
+    };
+    std::vector<Kept> kept;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    auto remove = [&](const fs::path& path) {
+        std::error_code ec;
+        if (fs::remove(path, ec)) ++out.removed;
+    };
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        bool temporary = false;
+        if (!IsOwnName(it->path().filename().string(), temporary)) continue;
+        // Never a link or a folder, even with our name: only files this cache wrote.
+        std::error_code bad;
+        if (!it->is_regular_file(bad) || it->is_symlink(bad)) continue;
+        fs::file_time_type used = it->last_write_time(bad);
+        if (bad) continue;
+        if (temporary) {
+            if (now - used > std::chrono::hours(1)) remove(it->path());   // its writer stopped
+            continue;
+        }
+        if (now - used > maxUnused) {
+            remove(it->path());
+            continue;
+        }
+        uintmax_t bytes = it->file_size(bad);
+        if (!bad) kept.push_back({it->path(), used, bytes});
+    }
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.used > b.used; });
+    bool full = false;   // from the first that does not fit on, every older one goes
+    for (const Kept& k : kept) {
+        full = full || out.keptBytes + k.bytes > maxBytes;
+        if (full)
+            remove(k.path);
+        else
+            out.keptBytes += k.bytes;
+    }
+    return out;
 }
 
 void RasterCache::Store(std::string_view svg, int w, int h, SDL_Surface* s) const

@@ -7,8 +7,14 @@
 // renamed, so a run that stops mid-write leaves no half file; a file that does not read back
 // whole counts as missing.
 //
+// The folder is kept bounded (Prune): a raster is "used" when it is read back (its file time is
+// set then), rasters unused for a month go, then the least recently used until the rest fits.
+// Only this cache's own files directly in the folder are ever removed: a raster's name, or a
+// temporary of one that a stopped run left behind.
+//
 // Off (the default) until a folder is set: tests and headless runs always rasterise. The
 // texture cache holds one; the window app gives it a folder before the first picture loads.
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,6 +40,20 @@ public:
     SDL_Surface* Load(std::string_view svg, int w, int h) const;
     // Files the raster; quietly does nothing when it cannot (a full disk only costs a raster).
     void Store(std::string_view svg, int w, int h, SDL_Surface* surface) const;
+
+    // What a Prune left: files removed, and the bytes of the rasters kept.
+    struct Pruned {
+        size_t removed = 0;
+        uintmax_t keptBytes = 0;
+    };
+    static constexpr uintmax_t kKeepBytes = 64u << 20;
+    static constexpr std::chrono::hours kKeepUnused{24 * 30};
+    // Removes rasters unused for longer than maxUnused, then the least recently used until the
+    // rest take at most maxBytes; and temporaries older than an hour. Safe beside other runs
+    // using the folder (a raster removed under one is only rasterised again).
+    Pruned Prune(uintmax_t maxBytes = kKeepBytes, std::chrono::seconds maxUnused = kKeepUnused) const;
+    // Whether a file name is one this cache writes (a raster, or a temporary of one).
+    static bool IsOwnName(std::string_view name, bool& temporary);
 
     // The coding itself: 4-byte pixels, rows `pitch` bytes apart.
     static std::vector<uint8_t> Encode(const uint8_t* pixels, int w, int h, int pitch, uint32_t format);

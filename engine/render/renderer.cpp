@@ -36,18 +36,37 @@ void Visit(SceneObject& object, float alpha, DrawList& out, std::vector<Drawn>& 
 void BuildDrawList(Scene& scene, DrawList& out)
 {
     out.Clear();
+    out.DeferPictures(true);
     std::vector<Drawn> drawn;
     SceneObject& root = scene.Root();
     for (size_t i = 0; i < root.ChildCount(); ++i) Visit(*root.Child(i), 1.0f, out, drawn);
-    // The last item over the whole canvas that hides what is under it.
+    out.DeferPictures(false);
+    // Pictures are looked up from the top down, as far as the last item over the whole canvas
+    // that hides what is under it: a picture under that is never decoded, and is left out.
     const Rect canvas{0, 0, float(kCanvasWidth), float(kCanvasHeight)};
     size_t cover = 0;
-    for (size_t i = out.items.size(); i-- > 0;)
-        if (CoversArea(out.items[i], out.vertices.data() + out.items[i].first, canvas)) {
+    bool unresolved = false;
+    for (size_t i = out.items.size(); i-- > 0;) {
+        DrawItem& item = out.items[i];
+        if (!out.Resolve(item)) {
+            item.count = 0;   // no picture this frame: dropped below
+            unresolved = true;
+            continue;
+        }
+        if (CoversArea(item, out.vertices.data() + item.first, canvas)) {
             cover = i + 1;
             break;
         }
+    }
     for (const Drawn& d : drawn) d.graphic->covered = d.end < cover;
+    if (cover > 0 || unresolved) {
+        const size_t below = cover > 0 ? cover - 1 : 0;
+        auto keep = [&](const DrawItem& item) { return item.count > 0 && !item.source; };
+        size_t kept = 0;
+        for (size_t i = 0; i < out.items.size(); ++i)
+            if (i >= below ? out.items[i].count > 0 : keep(out.items[i])) out.items[kept++] = out.items[i];
+        out.items.resize(kept);
+    }
 }
 
 } // namespace engine

@@ -395,6 +395,17 @@ void TextureCache::SetRasterDir(std::string dir)
     disk.SetDir(std::move(dir));
 }
 
+void TextureCache::PruneRasterDir()
+{
+    RasterCache folder;
+    {
+        std::lock_guard lock(mutex);
+        if (!disk.On() || stopping) return;
+        folder = disk;
+    }
+    Worker::RunInBackground([folder] { folder.Prune(); });
+}
+
 std::optional<Vec2> TextureCache::NaturalSize(std::string_view nameView)
 {
     std::string name(nameView);

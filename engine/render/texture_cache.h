@@ -92,6 +92,8 @@ public:
     // Keeps SVG rasters in this folder between runs (see RasterCache; empty: off). Set it before
     // the first picture loads. A big picture already on file is decoded at once, not queued.
     void SetRasterDir(std::string dir);
+    // Keeps the raster folder bounded (RasterCache::Prune), on the worker.
+    void PruneRasterDir();
     // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
     void Trim(double now);
     void SetLimits(size_t budgetBytes, double idleSeconds);

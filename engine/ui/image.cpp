@@ -71,32 +71,33 @@ void Image::Draw(DrawList& out, const DrawContext& ctx)
     // Rasterised at the size the whole picture would have on screen, so a uv window stays sharp.
     float fullW = uvRect.w > 0 ? rect.w / uvRect.w : rect.w;
     float fullH = uvRect.h > 0 ? rect.h / uvRect.h : rect.h;
-    int w = Pixels(fullW), h = Pixels(fullH);
-    bool moved = SizeMoved(w, h);
-    Texture* texture = nullptr;
-    if (IsSvg(picture) && moved) {
+    drawW = Pixels(fullW);
+    drawH = Pixels(fullH);
+    drawMoved = SizeMoved(drawW, drawH);
+    out.AddPictureQuad(this, 0, rect, uvRect, tint);
+}
+
+Texture* Image::ResolvePicture(size_t)
+{
+    TextureCache& cache = TextureCache::Instance();
+    const int w = drawW, h = drawH;
+    if (IsSvg(picture) && drawMoved) {
         steppedW = Step(w);
         steppedH = Step(h);
         stepped = true;
-        texture = cache.GetTransient(picture, steppedW, steppedH);
-    } else if (stepped) {
-        // Just stopped: keep the step on screen until the exact raster is made on the worker.
-        texture = cache.Peek(picture, w, h);
-        if (texture) {
-            stepped = false;
-        } else {
-            cache.Preload(picture, w, h);
-            texture = cache.Peek(picture, steppedW, steppedH);
-            if (!texture) {
-                stepped = false;
-                texture = cache.Get(picture, w, h);
-            }
-        }
-    } else {
-        texture = cache.Get(picture, w, h);
+        return cache.GetTransient(picture, steppedW, steppedH);
     }
-    if (!texture) return;
-    out.AddQuad(texture, rect, uvRect, tint);
+    if (stepped) {
+        // Just stopped: keep the step on screen until the exact raster is made on the worker.
+        if (Texture* exact = cache.Peek(picture, w, h)) {
+            stepped = false;
+            return exact;
+        }
+        cache.Preload(picture, w, h);
+        if (Texture* step = cache.Peek(picture, steppedW, steppedH)) return step;
+        stepped = false;
+    }
+    return cache.Get(picture, w, h);
 }
 
 void Image::DrawSliced(DrawList& out, Rect rect, Color tint)

@@ -17,7 +17,7 @@
 
 namespace engine {
 
-class Image : public Graphic {
+class Image : public Graphic, public PictureSource {
 public:
     enum class Type { Simple, Sliced };
 
@@ -28,6 +28,7 @@ public:
     Rect uvRect{0, 0, 1, 1};
 
     void Draw(DrawList& out, const DrawContext& ctx) override;
+    Texture* ResolvePicture(size_t slot) override;
 
 private:
     void DrawSliced(DrawList& out, Rect rect, Color tint);
@@ -38,6 +39,9 @@ private:
     int lastW = -1, lastH = -1;
     int steppedW = 0, steppedH = 0;
     bool stepped = false;
+    // The raster size of the picture the last Draw added, and whether it moved then.
+    int drawW = 0, drawH = 0;
+    bool drawMoved = false;
     Color lastTint{};   // tint of the last sliced draw
 };
 

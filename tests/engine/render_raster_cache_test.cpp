@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -187,6 +188,104 @@ TEST_F(RasterFiles, ABigPictureOnFileIsDecodedAtOnceNotQueued)
     ASSERT_NE(cache.Get("pic.svg", 40, 20), nullptr);
     cache.Clear();
     EXPECT_NE(cache.Get("pic.svg", 40, 20), nullptr) << "on file: decoded in this call";
+}
+
+namespace fs = std::filesystem;
+
+// A file in the folder last used `age` ago.
+void Aged(const fs::path& path, std::chrono::seconds age, size_t bytes = 100)
+{
+    testutil::WriteFile(path.string(), std::string(bytes, 'x'));
+    fs::last_write_time(path, fs::file_time_type::clock::now() - age);
+}
+
+constexpr std::chrono::hours kDay{24};
+const char* const kRaster = "0123456789abcdef-1884-1920x1080.hsr";
+
+TEST(RasterCache, KnowsItsOwnNames)
+{
+    struct Case { const char* name; bool own, temporary; };
+    const Case cases[] = {
+        {"0123456789abcdef-1884-1920x1080.hsr", true, false},
+        {"0123456789abcdef-1884-1920x1080.hsr.tmp-41-7", true, true},
+        {"0123456789abcdef-1884-1920x1080.hsr.tmp-41", false, false},
+        {"0123456789abcdef-1884-1920x1080.png", false, false},
+        {"0123456789ABCDEF-1884-1920x1080.hsr", false, false},
+        {"0123456789abcde-1884-1920x1080.hsr", false, false},
+        {"0123456789abcdef-1884-1920.hsr", false, false},
+        {"notes.txt", false, false},
+        {".hsr", false, false},
+    };
+    for (const Case& c : cases) {
+        bool temporary = !c.temporary;
+        EXPECT_EQ(RasterCache::IsOwnName(c.name, temporary), c.own) << c.name;
+        if (c.own) {
+            EXPECT_EQ(temporary, c.temporary) << c.name;
+        }
+    }
+}
+
+TEST(RasterCache, PruneDropsOnlyItsOwnOldFiles)
+{
+    testutil::TempDir dir;
+    const fs::path rasters = dir.path / "rasters";
+    fs::create_directories(rasters);
+    Aged(rasters / kRaster, 40 * kDay);
+    Aged(rasters / "1111111111111111-10-20x10.hsr", kDay);
+    Aged(rasters / "2222222222222222-10-20x10.hsr.tmp-5-6", std::chrono::hours(2));
+    Aged(rasters / "3333333333333333-10-20x10.hsr.tmp-5-6", std::chrono::seconds(5));   // being written
+    Aged(rasters / "notes.txt", 400 * kDay);
+    // A link and a folder with a raster's name, both old: neither they nor what they lead to go.
+    Aged(dir.path / "outside.hsr", 400 * kDay);
+    fs::create_symlink(dir.path / "outside.hsr", rasters / "4444444444444444-10-20x10.hsr");
+    fs::create_directory(rasters / "5555555555555555-10-20x10.hsr");
+    fs::last_write_time(rasters / "5555555555555555-10-20x10.hsr", fs::file_time_type::clock::now() - 400 * kDay);
+
+    RasterCache cache;
+    cache.SetDir(rasters.string());
+    RasterCache::Pruned pruned = cache.Prune();
+    EXPECT_EQ(pruned.removed, 2u);
+    EXPECT_EQ(pruned.keptBytes, 100u);
+    EXPECT_FALSE(fs::exists(rasters / kRaster)) << "unused for 40 days";
+    EXPECT_FALSE(fs::exists(rasters / "2222222222222222-10-20x10.hsr.tmp-5-6")) << "left by a stopped run";
+    for (const char* kept : {"1111111111111111-10-20x10.hsr", "3333333333333333-10-20x10.hsr.tmp-5-6", "notes.txt",
+                             "4444444444444444-10-20x10.hsr", "5555555555555555-10-20x10.hsr"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(rasters / kept))) << kept;
+    EXPECT_TRUE(fs::exists(dir.path / "outside.hsr"));
+
+    RasterCache off;
+    EXPECT_EQ(off.Prune().removed, 0u) << "no folder: nothing to do";
+}
+
+TEST(RasterCache, PruneKeepsTheMostRecentlyUsedWithinTheBytes)
+{
+    testutil::TempDir dir;
+    RasterCache cache;
+    cache.SetDir(dir.Str());
+    const char* const byAge[] = {"aaaaaaaaaaaaaaaa-1-1x1.hsr", "bbbbbbbbbbbbbbbb-1-1x1.hsr", "cccccccccccccccc-1-1x1.hsr",
+                                 "dddddddddddddddd-1-1x1.hsr"};
+    for (int i = 0; i < 4; ++i) Aged(dir.path / byAge[i], std::chrono::hours(i + 1), i == 1 ? 10 : 100);
+    // The newest two fit; the third would not, so it and everything older go (strictly by use).
+    RasterCache::Pruned pruned = cache.Prune(205);
+    EXPECT_EQ(pruned.keptBytes, 110u);
+    EXPECT_TRUE(fs::exists(dir.path / byAge[0]));
+    EXPECT_TRUE(fs::exists(dir.path / byAge[1]));
+    EXPECT_FALSE(fs::exists(dir.path / byAge[2]));
+    EXPECT_FALSE(fs::exists(dir.path / byAge[3]));
+}
+
+TEST_F(RasterFiles, ReadingARasterBackCountsAsUsingIt)
+{
+    ASSERT_NE(FirstPixel(), 0u);
+    ASSERT_EQ(Files().size(), 1u);
+    fs::last_write_time(Files()[0], fs::file_time_type::clock::now() - 40 * kDay);
+    cache.Clear();
+    ASSERT_NE(FirstPixel(), 0u);
+    EXPECT_EQ(cache.Stats().decoded, 1u);
+    RasterCache folder;
+    folder.SetDir(dir.File("rasters"));
+    EXPECT_EQ(folder.Prune().removed, 0u);
+    EXPECT_EQ(Files().size(), 1u);
 }
 
 } // namespace

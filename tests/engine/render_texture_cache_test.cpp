@@ -110,6 +110,34 @@ TEST_F(TextureCacheTest, BrokenPictureDrawsNothingAndTheFrameGoesOn)
     EXPECT_EQ(log.Lines().size(), 1u);
 }
 
+TEST_F(TextureCacheTest, APictureUnderAnOpaqueFullScreenOneIsNeverDecoded)
+{
+    auto renderer = Renderer::Headless();
+    Scene scene;
+    Image* under = render_test::AddImage(scene, "Under", {0, 0, 1920, 1080}, Color::White());
+    under->picture = "sky.png";
+    Image* over = render_test::AddImage(scene, "Over", {0, 0, 1920, 1080}, Color::White());
+    over->picture = "tiny.svg";
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_EQ(cache.Stats().decoded, 0u) << "hidden under the opaque picture";
+    EXPECT_EQ(cache.Stats().textures, 1u);
+    EXPECT_EQ(renderer->LastList().items.size(), 1u);
+    EXPECT_TRUE(under->Covered());
+    EXPECT_COLOR_NEAR(renderer->PixelAt(50, 50), Color::Hex(0xff0000));
+
+    // Seen through the one above: decoded and drawn under it.
+    over->color = Color::White().WithAlpha(128);
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_EQ(cache.Stats().decoded, 1u);
+    EXPECT_EQ(renderer->LastList().items.size(), 2u);
+    EXPECT_FALSE(under->Covered());
+    // Nothing above: drawn alone.
+    over->Object().SetActive(false);
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    ASSERT_EQ(renderer->LastList().items.size(), 1u);
+    EXPECT_EQ(renderer->LastList().items[0].texture, cache.Get("sky.png", 0, 0));
+}
+
 TEST_F(TextureCacheTest, IdleTexturesAreReleasedAfterTheirTime)
 {
     cache.SetLimits(96u << 20, 10.0);
