@@ -17,8 +17,10 @@ namespace engine {
 
 namespace {
 
-constexpr char kMagic[4] = {'H', 'S', 'R', '1'};
-constexpr size_t kHeader = 16;   // magic, format, width, height
+constexpr char kMagic[4] = {'H', 'S', 'R', '2'};
+// Magic, format, width, height, flags (1: every pixel opaque), a hash of the coded pixels.
+constexpr size_t kHeader = 28;
+constexpr uint32_t kOpaque = 1;
 constexpr uint8_t kEnd[8] = {0, 0, 0, 0, 0, 0, 0, 1};
 constexpr int kMaxSide = 8192;
 
@@ -40,6 +42,21 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
 }
 
 uint32_t Get32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// Of the coded pixels after the header: a file damaged on disk reads as missing.
+uint64_t CodedHash(const std::vector<uint8_t>& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    size_t i = kHeader;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, bytes.data() + i, 8);
+        h = (h ^ w) * 0x100000001b3ull;
+        h ^= h >> 31;
+    }
+    for (; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
 
 uint64_t Fnv1a(std::string_view bytes)
 {
@@ -89,15 +106,24 @@ bool RasterCache::Has(std::string_view svg, int w, int h) const
     return !path.empty() && access(path.c_str(), R_OK) == 0;
 }
 
-SDL_Surface* RasterCache::Load(std::string_view svg, int w, int h) const
+std::vector<uint8_t> RasterCache::LoadCoded(std::string_view svg, int w, int h, Info& info) const
 {
     std::string path = PathFor(svg, w, h);
     std::vector<uint8_t> bytes;
-    if (path.empty() || !ReadAll(path, bytes)) return nullptr;
-    SDL_Surface* s = Decode(bytes);
+    if (path.empty() || !ReadAll(path, bytes) || !ReadInfo(bytes, info) || info.w != w || info.h != h ||
+        Get32(bytes.data() + 20) != uint32_t(CodedHash(bytes)) ||
+        Get32(bytes.data() + 24) != uint32_t(CodedHash(bytes) >> 32))
+        return {};
     // Read back: used now (what Prune goes by; atime is often not kept).
-    if (s) utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
-    return s;
+    utimensat(AT_FDCWD, path.c_str(), nullptr, 0);
+    return bytes;
+}
+
+SDL_Surface* RasterCache::Load(std::string_view svg, int w, int h) const
+{
+    Info info;
+    std::vector<uint8_t> bytes = LoadCoded(svg, w, h, info);
+    return bytes.empty() ? nullptr : Decode(bytes);
 }
 
 namespace {
@@ -213,6 +239,13 @@ std::vector<uint8_t> RasterCache::Encode(const uint8_t* pixels, int w, int h, in
     Put32(out, format);
     Put32(out, uint32_t(w));
     Put32(out, uint32_t(h));
+    uint8_t alpha = 255;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) alpha &= pixels[size_t(y) * size_t(pitch) + size_t(x) * 4 + 3];
+    // RGBA32 keeps alpha in its fourth byte; other formats are not called opaque.
+    Put32(out, format == SDL_PIXELFORMAT_RGBA32 && alpha == 255 ? kOpaque : 0);
+    Put32(out, 0);   // the hash, once the pixels are coded
+    Put32(out, 0);
     Px seen[64] = {};
     Px prev{{0, 0, 0, 255}};
     int run = 0;
@@ -258,28 +291,47 @@ std::vector<uint8_t> RasterCache::Encode(const uint8_t* pixels, int w, int h, in
     }
     if (run > 0) out.push_back(uint8_t(kRun | (run - 1)));
     out.insert(out.end(), kEnd, kEnd + sizeof kEnd);
+    const uint64_t hash = CodedHash(out);
+    for (int i = 0; i < 8; ++i) out[20 + size_t(i)] = uint8_t(hash >> (8 * i));
     return out;
+}
+
+bool RasterCache::ReadInfo(const std::vector<uint8_t>& bytes, Info& info)
+{
+    if (bytes.size() < kHeader + sizeof kEnd || std::memcmp(bytes.data(), kMagic, 4) != 0) return false;
+    if (std::memcmp(bytes.data() + bytes.size() - sizeof kEnd, kEnd, sizeof kEnd) != 0) return false;
+    info.format = Get32(bytes.data() + 4);
+    info.w = int(Get32(bytes.data() + 8));
+    info.h = int(Get32(bytes.data() + 12));
+    info.opaque = (Get32(bytes.data() + 16) & kOpaque) != 0;
+    if (info.w <= 0 || info.h <= 0 || info.w > kMaxSide || info.h > kMaxSide || SDL_BYTESPERPIXEL(info.format) != 4 ||
+        SDL_BITSPERPIXEL(info.format) != 32)
+        return false;
+    // One byte of data stands for at most 64 pixels (a run): a header claiming more than the
+    // bytes could hold is damage, found before a surface that size is made.
+    return (bytes.size() - kHeader - sizeof kEnd) * 64 >= size_t(info.w) * size_t(info.h);
 }
 
 SDL_Surface* RasterCache::Decode(const std::vector<uint8_t>& bytes)
 {
-    if (bytes.size() < kHeader + sizeof kEnd || std::memcmp(bytes.data(), kMagic, 4) != 0) return nullptr;
-    if (std::memcmp(bytes.data() + bytes.size() - sizeof kEnd, kEnd, sizeof kEnd) != 0) return nullptr;
-    uint32_t format = Get32(bytes.data() + 4);
-    int w = int(Get32(bytes.data() + 8)), h = int(Get32(bytes.data() + 12));
-    if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide || SDL_BYTESPERPIXEL(format) != 4 ||
-        SDL_BITSPERPIXEL(format) != 32)
-        return nullptr;
-    // One byte of data stands for at most 64 pixels (a run): a header claiming more than the
-    // bytes could hold is damage, found before a surface that size is made.
-    if ((bytes.size() - kHeader - sizeof kEnd) * 64 < size_t(w) * size_t(h)) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    Info info;
+    if (!ReadInfo(bytes, info)) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, info.w, info.h, 32, info.format);
     if (!s) return nullptr;
     // The rows are written four bytes a pixel: a format whose rows come out shorter is damage.
-    if (s->format->BytesPerPixel != 4 || s->pitch < w * 4) {
+    if (s->format->BytesPerPixel != 4 || s->pitch < info.w * 4 ||
+        !DecodeInto(bytes, static_cast<uint8_t*>(s->pixels), s->pitch)) {
         SDL_FreeSurface(s);
         return nullptr;
     }
+    return s;
+}
+
+bool RasterCache::DecodeInto(const std::vector<uint8_t>& bytes, uint8_t* pixels, int pitch)
+{
+    Info info;
+    if (!ReadInfo(bytes, info) || pitch < info.w * 4) return false;
+    const int w = info.w, h = info.h;
     const uint8_t* p = bytes.data() + kHeader;
     const uint8_t* end = bytes.data() + bytes.size() - sizeof kEnd;
     Px seen[64] = {};
@@ -287,7 +339,7 @@ SDL_Surface* RasterCache::Decode(const std::vector<uint8_t>& bytes)
     int run = 0;
     bool ok = true;
     for (int y = 0; y < h && ok; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        uint8_t* row = pixels + size_t(y) * size_t(pitch);
         for (int x = 0; x < w; ++x) {
             if (run > 0) {
                 --run;
@@ -328,11 +380,7 @@ SDL_Surface* RasterCache::Decode(const std::vector<uint8_t>& bytes)
             std::memcpy(row + size_t(x) * 4, px.c, 4);
         }
     }
-    if (!ok || p != end || run != 0) {
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    return s;
+    return ok && p == end && run == 0;
 }
 
 } // namespace engine

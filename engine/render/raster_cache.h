@@ -3,7 +3,7 @@
 // rasterising them again (a 1920x1080 background: about 300 ms to rasterise, a few ms to
 // decode). A raster is filed under a hash of the SVG's bytes and the size it was made at:
 // another data folder, or an edited picture, has other bytes and is rasterised anew. Files are
-// lossless (QOI-coded pixels in the surface's own format), written to a temporary name and
+// lossless (QOI-coded pixels in the surface's own format, with a hash of them), written to a temporary name and
 // renamed, so a run that stops mid-write leaves no half file; a file that does not read back
 // whole counts as missing.
 //
@@ -38,6 +38,15 @@ public:
     bool Has(std::string_view svg, int w, int h) const;
     // The raster read back (the caller frees it), or null when there is none or it is damaged.
     SDL_Surface* Load(std::string_view svg, int w, int h) const;
+    // What a coded raster holds, from its header.
+    struct Info {
+        uint32_t format = 0;
+        int w = 0, h = 0;
+        bool opaque = false;   // every pixel has alpha 255
+    };
+    // The raster's file as it is (to decode later with DecodeInto), checked whole; empty when
+    // there is none or it is damaged.
+    std::vector<uint8_t> LoadCoded(std::string_view svg, int w, int h, Info& info) const;
     // Files the raster; quietly does nothing when it cannot (a full disk only costs a raster).
     void Store(std::string_view svg, int w, int h, SDL_Surface* surface) const;
 
@@ -58,6 +67,10 @@ public:
     // The coding itself: 4-byte pixels, rows `pitch` bytes apart.
     static std::vector<uint8_t> Encode(const uint8_t* pixels, int w, int h, int pitch, uint32_t format);
     static SDL_Surface* Decode(const std::vector<uint8_t>& bytes);
+    static bool ReadInfo(const std::vector<uint8_t>& bytes, Info& info);
+    // Decodes into w x h pixels of the header's format, rows `pitch` bytes apart; false when
+    // the bytes are damaged (the pixels are then partly written).
+    static bool DecodeInto(const std::vector<uint8_t>& bytes, uint8_t* pixels, int pitch);
 
 private:
     std::string dir;

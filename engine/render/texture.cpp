@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/render/raster_cache.h"
 
 namespace engine {
 
@@ -52,6 +53,19 @@ Texture::Texture(int width, int height)
                                              SDL_PIXELFORMAT_RGBA32))
 {
     if (surface) SDL_FillRect(surface, nullptr, 0);
+}
+
+std::unique_ptr<Texture> Texture::FromCoded(std::vector<uint8_t> bytes, int w, int h, bool isOpaque)
+{
+    std::unique_ptr<Texture> t(new Texture);
+    t->id = nextId++;
+    t->coded = std::move(bytes);
+    t->width = w;
+    t->height = h;
+    t->opaque = isOpaque;
+    std::lock_guard lock(Live().mutex);
+    Live().live.insert(t.get());
+    return t;
 }
 
 Texture::~Texture()
@@ -105,13 +119,14 @@ size_t Texture::Bytes() const
 {
     size_t one = size_t(width) * size_t(height) * 4;
     // The renderer keeps its own copy (the software renderer a second surface).
-    return (surface ? one : 0) + (uploaded ? one : 0);
+    return (surface ? one : 0) + (uploaded ? one : 0) + coded.size();
 }
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
 {
     if (!renderer) return nullptr;
     if (uploaded && uploadedFor != renderer) DropUpload();
+    if (!surface && !coded.empty()) return uploaded || (!undecodable && UploadCoded(renderer)) ? uploaded : nullptr;
     if (!uploaded && !surface) return nullptr;   // pixels dropped and the upload lost
     if (!uploaded) {
         uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -144,6 +159,46 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
         }
     }
     return uploaded;
+}
+
+bool Texture::UploadCoded(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info{};
+    // The software renderer's streaming texture hands out its own pixels: decode into them.
+    // Others keep a copy of their own besides (GL's streaming buffer): decode beside, upload.
+    const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                 software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!uploaded) {
+        Log::Line(std::string("texture upload failed: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = false;
+    if (software) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) == 0) {
+            ok = RasterCache::DecodeInto(coded, static_cast<uint8_t*>(pixels), pitch);
+            SDL_UnlockTexture(uploaded);
+        }
+    } else if (SDL_Surface* s = RasterCache::Decode(coded)) {
+        ok = SDL_UpdateTexture(uploaded, nullptr, s->pixels, s->pitch) == 0;
+        SDL_FreeSurface(s);
+    }
+    if (!ok) {
+        // Checked whole when read, so only a failing renderer gets here: draw nothing, and
+        // do not try again every frame.
+        Log::Line(std::string("texture upload failed: a kept raster did not decode (") + SDL_GetError() + ")");
+        SDL_DestroyTexture(uploaded);
+        uploaded = nullptr;
+        undecodable = true;
+        return false;
+    }
+    uploadedFor = renderer;
+    uploadedVersion = version;
+    SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+    return true;
 }
 
 void Texture::DropUpload()

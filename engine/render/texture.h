@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 struct SDL_Surface;
 struct SDL_Texture;
@@ -20,6 +21,11 @@ public:
     explicit Texture(SDL_Surface* pixels);
     // An empty RGBA32 texture, filled with transparent pixels.
     Texture(int width, int height);
+    // A raster kept coded (RasterCache's bytes, checked whole) until it is uploaded: the
+    // software renderer's copy is decoded straight into, so the pixels are never held twice,
+    // not even while uploading. The coded bytes (a small part of the pixels) stay, so a lost
+    // renderer only costs a decode. Pixels() is null.
+    static std::unique_ptr<Texture> FromCoded(std::vector<uint8_t> coded, int width, int height, bool opaque);
     ~Texture();
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
@@ -55,7 +61,7 @@ public:
     // Whether every pixel of a surface has alpha 255.
     static bool AllOpaque(const SDL_Surface* surface);
     // Neither CPU pixels nor a renderer copy: it can no longer be drawn.
-    bool Lost() const { return !surface && !uploaded; }
+    bool Lost() const { return !surface && !uploaded && coded.empty(); }
     // Unique id for draw-list signatures (pointers can be reused after a free).
     uint64_t Id() const { return id; }
     // Memory held: the CPU pixels while kept, plus the renderer's copy once uploaded.
@@ -70,7 +76,12 @@ public:
     static void ForgetRenderer(SDL_Renderer* renderer);
 
 private:
+    Texture() = default;
+    // Decodes the coded bytes into the renderer's copy; false when they do not decode.
+    bool UploadCoded(SDL_Renderer* renderer);
+
     SDL_Surface* surface = nullptr;
+    std::vector<uint8_t> coded;
     SDL_Texture* uploaded = nullptr;
     SDL_Renderer* uploadedFor = nullptr;
     int width = 0, height = 0;
@@ -79,7 +90,8 @@ private:
     int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;
     bool wholeDirty = true;
     bool appendOnly = false, dropAfterUpload = false, opaque = false;
-    uint64_t id;
+    bool undecodable = false;   // coded bytes that failed to decode: not tried again
+    uint64_t id = 0;
 };
 
 } // namespace engine

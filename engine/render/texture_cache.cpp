@@ -18,6 +18,9 @@ namespace engine {
 namespace {
 // Larger rasters are a mistake (a runaway scale) and would eat the memory budget at once.
 constexpr int kMaxSide = 4096;
+// From this many pixels on (a quarter of the screen: backgrounds, the logo), a raster on file
+// stays coded until it is uploaded (Texture::FromCoded).
+constexpr size_t kCodedFrom = 1920 * 1080 / 4;
 
 // SDL_image fits the picture inside the asked box keeping its aspect; ask along the axis that
 // needs the larger scale so both axes get at least the drawn resolution.
@@ -113,8 +116,8 @@ std::string TextureCache::Key(std::string_view name, int w, int h)
     return key;
 }
 
-TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h,
-                                        const std::vector<PictureRoot>& from) const
+TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& from,
+                                        bool pixelsWanted) const
 {
     Loaded out;
     out.svg = IsSvg(name);
@@ -137,6 +140,16 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h,
         }
         int askW, askH;
         AskSize(*out.natural, w, h, askW, askH);
+        if (!pixelsWanted && size_t(askW) * size_t(askH) >= kCodedFrom) {
+            RasterCache::Info info;
+            std::vector<uint8_t> coded = disk.LoadCoded(file.bytes, askW, askH, info);
+            if (!coded.empty()) {
+                SDL_RWclose(rw);
+                out.fromDisk = true;
+                out.texture = Texture::FromCoded(std::move(coded), info.w, info.h, info.opaque);
+                return out;
+            }
+        }
         surface = disk.Load(file.bytes, askW, askH);
         out.fromDisk = surface != nullptr;
         if (!surface) {
@@ -277,7 +290,7 @@ Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const 
             std::lock_guard lock(mutex);
             from = Roots();
         }
-        Loaded again = Load(name, nw, nh, from);
+        Loaded again = Load(name, nw, nh, from, true);
         if (!again.texture) return nullptr;
         fresh = std::move(again.texture);
         src = fresh->Pixels();

@@ -131,7 +131,9 @@ private:
     // Finds a ready entry and marks it drawn this round; reloads nothing. Lock held.
     Texture* Touch(const std::string& key);
     Texture* GetEntry(std::string_view name, int drawW, int drawH, bool transient);
-    Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
+    // pixelsWanted: CPU pixels even for a big raster on file (cutting a panel from it).
+    Loaded Load(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots,
+                bool pixelsWanted = false) const;
     // True when the picture at this drawn size is on file in the raster cache.
     bool OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // The roots to load from now; lock held.

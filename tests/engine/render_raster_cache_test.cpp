@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/raster_cache.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/image.h"
 #include "engine/render/texture_cache.h"
 #include "tests/engine/temp_dir.h"
 
@@ -188,6 +191,56 @@ TEST_F(RasterFiles, ABigPictureOnFileIsDecodedAtOnceNotQueued)
     ASSERT_NE(cache.Get("pic.svg", 40, 20), nullptr);
     cache.Clear();
     EXPECT_NE(cache.Get("pic.svg", 40, 20), nullptr) << "on file: decoded in this call";
+}
+
+TEST_F(RasterFiles, ABigRasterOnFileStaysCodedUntilDrawnAndDrawsTheSame)
+{
+    testutil::WriteFile(dir.File("art/big.svg"),
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1920\" height=\"1080\">"
+                        "<rect width=\"1920\" height=\"1080\" fill=\"#2040a0\"/>"
+                        "<circle cx=\"600\" cy=\"500\" r=\"300\" fill=\"#f0c020\"/></svg>");
+    Scene scene;
+    SceneObject* o = scene.CreateObject("Back");
+    o->Transform().TopLeft(0, 0, 1920, 1080);
+    o->AddComponent<Image>()->picture = "big.svg";
+    const int probes[][2] = {{10, 10}, {600, 500}, {899, 500}, {1500, 900}};
+    auto draw = [&](std::vector<Color>& seen) {
+        auto renderer = Renderer::Headless();
+        ASSERT_TRUE(renderer->DrawScene(scene));
+        seen.clear();
+        for (auto [x, y] : probes) seen.push_back(renderer->PixelAt(x, y));
+    };
+    std::vector<Color> made, decoded, again;
+    draw(made);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+
+    cache.Clear();   // as a new run
+    Texture* coded = cache.Get("big.svg", 1920, 1080);
+    ASSERT_NE(coded, nullptr);
+    EXPECT_EQ(cache.Stats().decoded, 1u);
+    EXPECT_EQ(coded->Pixels(), nullptr) << "kept coded, not decoded beside the renderer's copy";
+    EXPECT_TRUE(coded->Opaque());
+    EXPECT_LT(coded->Bytes(), size_t(1920 * 1080));
+    draw(decoded);
+    EXPECT_EQ(decoded, made);
+    // That renderer is gone: the next one decodes it again from what is kept.
+    EXPECT_FALSE(coded->Lost());
+    draw(again);
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(cache.Get("big.svg", 1920, 1080), coded);
+
+    // A byte changed on disk: the file reads as missing and the picture is made anew.
+    std::filesystem::path file;
+    for (const auto& f : Files())
+        if (std::filesystem::file_size(f) > 1000) file = f;
+    ASSERT_FALSE(file.empty());
+    std::string bytes = testutil::ReadFile(file.string());
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+    testutil::WriteFile(file.string(), bytes);
+    cache.Clear();
+    draw(again);
+    EXPECT_EQ(again, made);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
 }
 
 namespace fs = std::filesystem;

@@ -126,7 +126,7 @@ TEST_F(TextureCacheTest, APictureUnderAnOpaqueFullScreenOneIsNeverDecoded)
     EXPECT_COLOR_NEAR(renderer->PixelAt(50, 50), Color::Hex(0xff0000));
 
     // Seen through the one above: decoded and drawn under it.
-    over->color = Color::White().WithAlpha(128);
+    over->color = Color{255, 255, 255, 128};
     ASSERT_TRUE(renderer->DrawScene(scene));
     EXPECT_EQ(cache.Stats().decoded, 1u);
     EXPECT_EQ(renderer->LastList().items.size(), 2u);
