@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/dirty_region.h"
+#include "engine/render/font.h"
 #include "engine/render/letterbox.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_cache.h"
@@ -55,6 +56,7 @@ bool CanvasRenderer::DrawScene(Scene& scene)
 {
     try {
         std::swap(current, previous);
+        Fonts::KeepAtlasFor(renderer);
         BuildDrawList(scene, current);
         // After the list is built every texture on screen has been asked for this frame.
         TextureCache::Instance().Trim(Time::Now());

@@ -254,6 +254,15 @@ GlyphAtlas& Fonts::Atlas()
     return *s.atlas;
 }
 
+void Fonts::KeepAtlasFor(SDL_Renderer* renderer)
+{
+    FontState& s = State();
+    if (!s.atlas || s.atlas->HeldFor(renderer)) return;
+    for (auto& [key, face] : s.faces) face->ForgetGlyphs();
+    s.atlas->Clear();
+    ++s.generation;
+}
+
 void Fonts::Shutdown() { State().Close(); }
 
 uint64_t Fonts::Generation() { return State().generation; }

@@ -16,6 +16,7 @@
 #include "engine/text/text_layout.h"
 
 struct _TTF_Font;
+struct SDL_Renderer;
 
 namespace engine {
 
@@ -51,6 +52,7 @@ public:
     int PixelSize() const { return pixelSize; }
     bool Bold() const { return bold; }
     size_t CachedGlyphs() const { return glyphs.size(); }
+    void ForgetGlyphs() { glyphs.clear(); }
 
 private:
     Glyph Render(char32_t codepoint);
@@ -78,6 +80,9 @@ public:
     static void SetSearchDirs(std::vector<std::string> dirs);
     static std::vector<std::string> DefaultSearchDirs();
     static GlyphAtlas& Atlas();
+    // Before a frame is drawn with this renderer: when a glyph page went with another renderer,
+    // every glyph is forgotten and the generation moves on, so labels lay out again.
+    static void KeepAtlasFor(SDL_Renderer* renderer);
     // Closes every face and frees the atlas (before the renderer goes away).
     static void Shutdown();
     // Changes whenever faces were closed: holders of FontFace or Texture pointers drop them.

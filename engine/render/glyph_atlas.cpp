@@ -13,6 +13,15 @@ constexpr int kGap = 1;   // empty pixels between glyphs so filtering never blee
 GlyphAtlas::GlyphAtlas(int size) : pageSize(size) {}
 GlyphAtlas::~GlyphAtlas() = default;
 
+bool GlyphAtlas::HeldFor(SDL_Renderer* renderer) const
+{
+    for (const PageData& page : pages)
+        if (page.texture->Lost() || (!page.texture->Pixels() && page.texture->UploadedFor() != renderer)) return false;
+    return true;
+}
+
+void GlyphAtlas::Clear() { pages.clear(); }
+
 Texture* GlyphAtlas::Page(size_t index) const
 {
     return index < pages.size() ? pages[index].texture.get() : nullptr;
@@ -54,20 +63,15 @@ AtlasSlot GlyphAtlas::Insert(SDL_Surface* src, int x, int y, int w, int h)
         PageData fresh;
         fresh.texture = std::make_unique<Texture>(pageSize, pageSize);
         if (!fresh.texture->Pixels()) return slot;
-        // Glyphs land only in free space and the pixels stay for the next ones.
+        // Glyphs land only in free space; once the renderer has the page, it alone holds it.
         fresh.texture->SetAppendOnly(true);
+        fresh.texture->SetWriteThrough(true);
         pages.push_back(std::move(fresh));
         target = &pages.back();
         if (!Place(*target, w, h, px, py)) return slot;
     }
 
-    SDL_Rect from{x, y, w, h}, to{px, py, w, h};
-    SDL_BlendMode oldMode;
-    SDL_GetSurfaceBlendMode(src, &oldMode);
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);   // copy coverage as is
-    SDL_BlitSurface(src, &from, target->texture->Pixels(), &to);
-    SDL_SetSurfaceBlendMode(src, oldMode);
-    target->texture->MarkChanged(px, py, w, h);
+    target->texture->Write(src, x, y, w, h, px, py);
 
     const float inv = 1.0f / float(pageSize);
     slot.page = target->texture.get();

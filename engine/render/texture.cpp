@@ -78,6 +78,28 @@ Texture::~Texture()
     SDL_FreeSurface(surface);
 }
 
+void Texture::Write(SDL_Surface* src, int x, int y, int w, int h, int toX, int toY)
+{
+    if (!src || w <= 0 || h <= 0) return;
+    SDL_Rect from{x, y, w, h};
+    SDL_BlendMode oldMode;
+    SDL_GetSurfaceBlendMode(src, &oldMode);
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);   // copy coverage as is
+    if (surface) {
+        SDL_Rect to{toX, toY, w, h};
+        SDL_BlitSurface(src, &from, surface, &to);
+        MarkChanged(toX, toY, w, h);
+    } else if (uploaded) {
+        SDL_Surface* patch = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        if (patch) {
+            SDL_BlitSurface(src, &from, patch, nullptr);
+            patches.push_back({toX, toY, patch});
+            ++version;
+        }
+    }
+    SDL_SetSurfaceBlendMode(src, oldMode);
+}
+
 void Texture::MarkChanged()
 {
     ++version;
@@ -119,7 +141,9 @@ size_t Texture::Bytes() const
 {
     size_t one = size_t(width) * size_t(height) * 4;
     // The renderer keeps its own copy (the software renderer a second surface).
-    return (surface ? one : 0) + (uploaded ? one : 0) + coded.size();
+    size_t waiting = 0;
+    for (const Patch& p : patches) waiting += size_t(p.pixels->w) * size_t(p.pixels->h) * 4;
+    return (surface ? one : 0) + (uploaded ? one : 0) + coded.size() + waiting;
 }
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
@@ -127,6 +151,16 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
     if (!renderer) return nullptr;
     if (uploaded && uploadedFor != renderer) DropUpload();
     if (!surface && !coded.empty()) return uploaded || (!undecodable && UploadCoded(renderer)) ? uploaded : nullptr;
+    if (!surface && uploaded && !patches.empty()) {
+        for (const Patch& p : patches) {
+            SDL_Rect area{p.x, p.y, p.pixels->w, p.pixels->h};
+            SDL_UpdateTexture(uploaded, &area, p.pixels->pixels, p.pixels->pitch);
+            SDL_FreeSurface(p.pixels);
+        }
+        patches.clear();
+        uploadedVersion = version;
+        return uploaded;
+    }
     if (!uploaded && !surface) return nullptr;   // pixels dropped and the upload lost
     if (!uploaded) {
         uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -153,7 +187,9 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
         uploadedVersion = version;
         wholeDirty = false;
         dirtyW = dirtyH = 0;
-        if (dropAfterUpload) {
+        SDL_RendererInfo info{};
+        const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        if (dropAfterUpload || (writeThrough && software)) {
             SDL_FreeSurface(surface);
             surface = nullptr;
         }
@@ -203,6 +239,8 @@ bool Texture::UploadCoded(SDL_Renderer* renderer)
 
 void Texture::DropUpload()
 {
+    for (const Patch& p : patches) SDL_FreeSurface(p.pixels);
+    patches.clear();
     if (uploaded) SDL_DestroyTexture(uploaded);
     uploaded = nullptr;
     uploadedFor = nullptr;
@@ -216,6 +254,8 @@ void Texture::ForgetRenderer(SDL_Renderer* renderer)
     for (Texture* t : Live().live)
         if (t->uploadedFor == renderer) {
             // SDL_DestroyRenderer frees its textures itself; only forget ours.
+            for (const Patch& p : t->patches) SDL_FreeSurface(p.pixels);
+            t->patches.clear();
             t->uploaded = nullptr;
             t->uploadedFor = nullptr;
             t->uploadedVersion = 0;

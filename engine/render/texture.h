@@ -60,6 +60,15 @@ public:
     bool Opaque() const { return opaque; }
     // Whether every pixel of a surface has alpha 255.
     static bool AllOpaque(const SDL_Surface* surface);
+    // Written area by area (the glyph atlas): once the software renderer has its copy (whose
+    // new pixels start clear), the CPU pixels go and each later Write is sent to that copy at
+    // the next upload, so the page is held once. Other renderers keep the CPU pixels (a GL
+    // context can be lost and its copy with it).
+    void SetWriteThrough(bool on) { writeThrough = on; }
+    // Copies the w x h area at (x, y) of src (any format) to (toX, toY), alpha and all.
+    void Write(SDL_Surface* src, int x, int y, int w, int h, int toX, int toY);
+    // The renderer that holds the copy (null: none).
+    SDL_Renderer* UploadedFor() const { return uploadedFor; }
     // Neither CPU pixels nor a renderer copy: it can no longer be drawn.
     bool Lost() const { return !surface && !uploaded && coded.empty(); }
     // Unique id for draw-list signatures (pointers can be reused after a free).
@@ -82,6 +91,12 @@ private:
 
     SDL_Surface* surface = nullptr;
     std::vector<uint8_t> coded;
+    // Writes waiting for the next upload once the CPU pixels are gone: where, and the pixels.
+    struct Patch {
+        int x, y;
+        SDL_Surface* pixels;
+    };
+    std::vector<Patch> patches;
     SDL_Texture* uploaded = nullptr;
     SDL_Renderer* uploadedFor = nullptr;
     int width = 0, height = 0;
@@ -90,7 +105,8 @@ private:
     int dirtyX = 0, dirtyY = 0, dirtyW = 0, dirtyH = 0;
     bool wholeDirty = true;
     bool appendOnly = false, dropAfterUpload = false, opaque = false;
-    bool undecodable = false;   // coded bytes that failed to decode: not tried again
+    bool undecodable = false;
+    bool writeThrough = false;   // coded bytes that failed to decode: not tried again
     uint64_t id = 0;
 };
 

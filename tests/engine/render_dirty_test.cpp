@@ -130,6 +130,14 @@ void TypingPanel::TypeAndCompare()
     renderer->Invalidate();
     ASSERT_TRUE(renderer->DrawScene(scene));
     EXPECT_EQ(Differing(typed, ReadArea(*renderer, area)), 0u) << "pixels the partial uploads got wrong";
+
+    // The renderer alone holds the glyph pages once it has them (the software renderer).
+    for (size_t i = 0; i < Fonts::Atlas().PageCount(); ++i) EXPECT_EQ(Fonts::Atlas().Page(i)->Pixels(), nullptr);
+    // A new renderer: the pages went with the old one, so every glyph is made again into fresh
+    // pages sent whole; the glyphs sent one by one must have left the same pixels.
+    renderer = Renderer::Headless();
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_EQ(Differing(typed, ReadArea(*renderer, area)), 0u) << "pixels the glyphs sent one by one got wrong";
 }
 
 TEST(DirtyRects, ItemsChangedInPlaceDirtyOnlyTheirChangedTriangles)
