@@ -34,6 +34,7 @@ public:
         engine::Label* explainText = nullptr;
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline ChapterThree* ins = nullptr;
     Condition condition = Condition::none;
     std::vector<std::string> quizPlaceOneFirstJPN{"ここ", "そこ", "あそこ", "どこ"};

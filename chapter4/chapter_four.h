@@ -40,6 +40,7 @@ public:
         std::vector<engine::SceneObject*> widthObj = std::vector<engine::SceneObject*>(9, nullptr);
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline ChapterFour* ins = nullptr;
     Condition condition = Condition::none;
     std::string fiveVerbApplicationSource;    // the table text, loaded on the first enable

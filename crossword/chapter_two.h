@@ -47,6 +47,7 @@ public:
         int32_t questionAnswerCounter = 0;
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline ChapterTwo* ins = nullptr;
     Condition condition = Condition::none;
     NormalQuiz normalQuiz;

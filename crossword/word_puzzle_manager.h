@@ -36,6 +36,7 @@ public:
         std::array<std::array<std::string, 3>, kCrosswordQuestions> chapterTwoExplainText;
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline WordPuzzleManager* ins = nullptr;
     engine::SceneObject* wordPuzzlePanel = nullptr;   // lays the cells out row by row
     // One cell: a Button with an Image, the letter Label on child 0, the number Label on

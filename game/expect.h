@@ -13,6 +13,7 @@ namespace game {
 void WiringError(bool& said, std::string_view message);
 } // namespace game
 
+// The flag is static, once per place for the process: the mistake is the code's, not one game's.
 #define HS_EXPECT_SAY_(message)                                                                       \
     do {                                                                                              \
         static bool hsSaid_ = false;                                                                  \

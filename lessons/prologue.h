@@ -77,6 +77,7 @@ public:
 
     MainTitle* mainTitle = nullptr;
     Progress progress = Progress::none;
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline Prologue* ins = nullptr;
     engine::SceneObject* FifthyUmObj = nullptr;   // the lesson-one panel
     bool hasNextEpisode = false;

@@ -122,6 +122,7 @@ public:
     static constexpr int32_t kChapterConditionQuiz = 3;
     static constexpr int32_t kChapterConditionNormalQuiz = 4;
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline QuizManager* ins = nullptr;
     Condition condition = Condition::none;
     const engine::Template* fireworkYellowParticle = nullptr;   // cloned once per firework

@@ -30,6 +30,7 @@ public:
         engine::Label* exitMainText = nullptr;
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline OptionManager* ins = nullptr;
     Option option;
     Exit exit;

@@ -56,6 +56,7 @@ public:
         std::vector<engine::Color> color;
     };
 
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline SoundManager* ins = nullptr;
     SoundController soundController;
     OptionPanel option;

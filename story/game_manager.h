@@ -57,6 +57,7 @@ public:
     MainTitle* mainTitle = nullptr;
     Chapter chapter = Chapter::zero;
     Progress progress = Progress::title;
+    // Static so other managers and the hub find it; set only while its scene lives (RegisterInstance).
     static inline GameManager* ins = nullptr;
     FadeOut fadeout;
     engine::SceneObject* hiyori_Obj = nullptr;

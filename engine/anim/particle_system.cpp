@@ -48,7 +48,8 @@ ParticleSystem::ParticleSystem()
 
 Texture* ParticleSystem::DotTexture()
 {
-    // Made once and kept for the process, like the glyph atlas: tiny, and shared by every burst.
+    // Made once and kept for the process: tiny, never changed, shared by every burst of every
+    // game; a renderer that goes away drops its upload through the texture registry.
     static Texture* dot = [] {
         const int size = 64;
         auto* t = new Texture(size, size);

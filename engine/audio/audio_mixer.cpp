@@ -19,6 +19,7 @@ constexpr int kChannels = 2;
 constexpr int kChunkFrames = 1024;   // about 23 ms: low latency for taps, no underruns
 constexpr int kMinMixChannels = 8;
 
+// The mixer's channels are the device's, one set per process: so is the record of who holds one.
 std::vector<bool>& ChannelsInUse()
 {
     static std::vector<bool> inUse;

@@ -29,6 +29,7 @@ public:
     static double MusicDuration();
 
 private:
+    // Process-wide like the device: SDL_mixer opens one per process, whichever game asks.
     static inline bool available = false;
 };
 

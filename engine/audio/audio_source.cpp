@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 // The source that owns the one music stream; another music source playing takes it over.
+// Process-wide like the stream itself: SDL_mixer has one per process.
 AudioSource* musicOwner = nullptr;
 } // namespace
 

@@ -6,6 +6,8 @@
 namespace engine {
 
 namespace {
+// Which context is current cannot live in a context: the newest one, and per worker thread the
+// one that started it.
 std::atomic<Context*> newest{nullptr};
 thread_local Context* bound = nullptr;
 } // namespace

@@ -8,6 +8,8 @@
 namespace engine {
 
 namespace {
+// The log is the process's stderr: one lock and one echo switch for it, and the captures of
+// whoever listens (tests) whichever game or thread writes the line.
 std::mutex& LogMutex()
 {
     static std::mutex m;

@@ -144,7 +144,8 @@ private:
 };
 
 // The single-instance rule of the managers: the first one registers in its static `ins`;
-// a newcomer destroys its own object and returns false.
+// a newcomer destroys its own object and returns false. The static never outlives its game:
+// OnDestroy clears it (UnregisterInstance), and a process runs one game scene at a time.
 template <class T>
 bool RegisterInstance(T*& ins, T* self)
 {

@@ -20,6 +20,7 @@ namespace engine {
 
 namespace {
 
+// A page runs one main loop for one game: the browser's callbacks reach it through these.
 std::function<bool()> frameFunction;
 bool firstFrameShown = false;
 struct Pending;

@@ -76,6 +76,7 @@ public:
 
     // Crash injection (tests only): called before every step of a file write (create, each
     // byte, fsync, close, rename, folder fsync); while set, bytes are written one at a time.
+    // Static: it watches every store's writes, one a test makes by hand (no game) included.
     static inline void (*writeStepHook)() = nullptr;
 
 private:

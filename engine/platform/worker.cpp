@@ -41,6 +41,7 @@ struct MainQueue {
 
 MainQueue& Main() { return Context::Current().Get<MainQueue>(); }
 
+// Per thread, not per game: a job on a worker must never wait for the pool it runs on.
 thread_local bool onWorker = false;
 
 #if defined(HOMESTAY_NO_THREADS)
@@ -48,6 +49,7 @@ constexpr bool kThreadsByDefault = false;
 #else
 constexpr bool kThreadsByDefault = true;
 #endif
+// Process-wide on purpose: it is read when a pool is made, before any context of it exists.
 bool threadsWanted = kThreadsByDefault;
 
 // How long the main loop spends on queued jobs between two frames when there are no threads.

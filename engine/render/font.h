@@ -88,6 +88,7 @@ public:
     // Changes whenever faces were closed: holders of FontFace or Texture pointers drop them.
     static uint64_t Generation();
     // Tests: told of every character a face is asked for the first time (drawn or measured).
+    // Static: a test hook, set and cleared around the one run it watches.
     static inline void (*characterAsked)(char32_t) = nullptr;
 };
 

@@ -13,6 +13,7 @@
 namespace engine {
 
 namespace {
+// Process-wide: draw lists key on the id, so no two textures of any game may ever share one.
 std::atomic<uint64_t> nextId{1};
 
 // Every live texture, so a renderer going away can drop the uploads it owns (SDL frees them

@@ -22,7 +22,7 @@ const int HarnessOptions::kFixedToday = Calendar::DayNumber(2026, 4, 1);
 namespace {
 std::string MakeTempDir()
 {
-    static std::atomic<int> counter{0};
+    static std::atomic<int> counter{0};   // process-wide: no two games of a process share a folder
     std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                 ("homestay-run-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::error_code ec;

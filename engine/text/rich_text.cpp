@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/context.h"
 #include "engine/text/utf8.h"
 
 namespace engine {
@@ -34,11 +35,13 @@ std::map<std::string, Color> DefaultNames()
     };
 }
 
-std::map<std::string, Color>& Names()
-{
-    static std::map<std::string, Color> names = DefaultNames();
-    return names;
-}
+// The names colour tags may use, a part of the running game's Context: a name one game (or
+// test) gives never reaches the next.
+struct NamedColors {
+    std::map<std::string, Color> names = DefaultNames();
+};
+
+std::map<std::string, Color>& Names() { return Context::Current().Get<NamedColors>().names; }
 
 int HexDigit(char c)
 {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/text/rich_text.h"
 #include "engine/text/utf8.h"
 
@@ -75,6 +76,17 @@ TEST(RichText, GameCanRenameAColour)
     RichText::ResetNamedColors();
     ASSERT_EQ(r.spans.size(), 1u);
     EXPECT_EQ(r.spans[0].color, gold);
+    EXPECT_EQ(RichText::NamedColor("yellow"), Color::Hex(0xffff00));
+}
+
+// A name is the running game's: the next game (or test) reads the usual table.
+TEST(RichText, ARenamedColourEndsWithItsGame)
+{
+    {
+        engine::Context game;
+        RichText::SetNamedColor("yellow", Color::Hex(0xb8860b));
+        EXPECT_EQ(RichText::NamedColor("yellow"), Color::Hex(0xb8860b));
+    }
     EXPECT_EQ(RichText::NamedColor("yellow"), Color::Hex(0xffff00));
 }
 
