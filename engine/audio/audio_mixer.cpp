@@ -16,7 +16,9 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
-constexpr int kChunkFrames = 1024;   // about 23 ms: low latency for taps, no underruns
+// About 46 ms: a tap still sounds at once, and the mixer wakes half as often as at 1024 (each
+// wake mixes and decodes a chunk of music, most of the CPU the game uses while it waits).
+constexpr int kChunkFrames = 2048;
 constexpr int kMinMixChannels = 8;
 
 // The mixer's channels are the device's, one set per process: so is the record of who holds one.

@@ -126,6 +126,7 @@ void Scene::Destroy(SceneObject* object)
 {
     if (!object || object == root.get() || object->destroyed) return;
     object->destroyed = true;
+    ++activityVersion;
     pendingDestroy.push_back(object);
 }
 
@@ -273,6 +274,7 @@ void Scene::ReapObject(SceneObject& object)
         o->destroyed = true;
         for (auto& c : o->components) c->destroyed = true;
     }
+    ++activityVersion;
     for (SceneObject* o : objects) {
         for (auto& c : o->components) {
             c->EndTasks();

@@ -130,6 +130,10 @@ private:
     void Deactivate(SceneObject& object);   // subtree became inactive
     void ReapObject(SceneObject& object);
 
+    // Bumped by every change that can turn an object's activity in the hierarchy (shown, hidden,
+    // moved, destroyed): objects keep their last answer while it stands. Before `root`, so it
+    // outlives the objects.
+    uint64_t activityVersion = 1;
     std::unique_ptr<SceneObject> root;
     std::vector<Component*> components;     // creation order; null where reaped
     std::vector<SceneObject*> pendingDestroy;

@@ -30,9 +30,12 @@ void SceneObject::AddTag(std::string tag)
 
 bool SceneObject::ActiveInHierarchy() const
 {
-    for (const SceneObject* o = this; o; o = o->parent)
-        if (!o->activeSelf || o->destroyed) return false;
-    return true;
+    const uint64_t version = scene->activityVersion;
+    if (activeVersion != version) {
+        activeCached = activeSelf && !destroyed && (!parent || parent->ActiveInHierarchy());
+        activeVersion = version;
+    }
+    return activeCached;
 }
 
 void SceneObject::SetActive(bool active)
@@ -40,6 +43,7 @@ void SceneObject::SetActive(bool active)
     if (activeSelf == active) return;
     bool was = ActiveInHierarchy();
     activeSelf = active;
+    ++scene->activityVersion;
     bool now = ActiveInHierarchy();
     if (was == now) return;
     if (now)
@@ -74,6 +78,7 @@ void SceneObject::SetParent(SceneObject* newParent, bool keepWorldPosition)
     std::unique_ptr<SceneObject> self = std::move(*it);
     siblings.erase(it);
     parent = newParent;
+    ++scene->activityVersion;
     newParent->children.push_back(std::move(self));
     if (keepWorldPosition) transform.SetWorldPosition(world);
     bool now = ActiveInHierarchy();

@@ -105,6 +105,10 @@ private:
     std::vector<std::string> tags;
     bool activeSelf = true;
     bool destroyed = false;
+    // ActiveInHierarchy's last answer and the scene's activity version it was taken at: the
+    // frame loop asks it for every component several times a frame.
+    mutable bool activeCached = false;
+    mutable uint64_t activeVersion = 0;
     SceneObject* parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;

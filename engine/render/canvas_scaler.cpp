@@ -83,6 +83,9 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
     const SDL_PixelFormat* c = canvas->format;
     const bool same = f->format == c->format;
     const Uint32 alpha = f->Amask;
+    // Shifts in locals: read through the format pointers, each store to the window could alias
+    // them, so they were read again for every pixel and the re-packing loop was not vectorised.
+    const int cr = c->Rshift, cg = c->Gshift, cb = c->Bshift, fr = f->Rshift, fg = f->Gshift, fb = f->Bshift;
     const auto* src = static_cast<const Uint8*>(canvas->pixels);
     if (viewport.w == kCanvasWidth && viewport.h == kCanvasHeight) {
         // A full-screen window at the canvas size (the usual desktop): no filtering, rows
@@ -98,8 +101,8 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
             }
             for (int i = 0; i < out.w; ++i) {
                 Uint32 p = from[i];
-                Uint32 r = (p >> c->Rshift) & 0xFF, g = (p >> c->Gshift) & 0xFF, b = (p >> c->Bshift) & 0xFF;
-                to[i] = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | alpha;
+                Uint32 r = (p >> cr) & 0xFF, g = (p >> cg) & 0xFF, b = (p >> cb) & 0xFF;
+                to[i] = (r << fr) | (g << fg) | (b << fb) | alpha;
             }
         }
         return;
@@ -114,8 +117,8 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
             Uint32 top = Lerp(upper[col.first], upper[col.second], col.weight);
             Uint32 p = row.weight ? Lerp(top, Lerp(lower[col.first], lower[col.second], col.weight), row.weight) : top;
             if (!same) {
-                Uint32 r = (p >> c->Rshift) & 0xFF, g = (p >> c->Gshift) & 0xFF, b = (p >> c->Bshift) & 0xFF;
-                p = (r << f->Rshift) | (g << f->Gshift) | (b << f->Bshift) | alpha;
+                Uint32 r = (p >> cr) & 0xFF, g = (p >> cg) & 0xFF, b = (p >> cb) & 0xFF;
+                p = (r << fr) | (g << fg) | (b << fb) | alpha;
             }
             dst[x] = p;
         }
