@@ -30,7 +30,6 @@ float Blink(double t)
 void ContinueMark::Start()
 {
     if (mark) mark->Object().SetActive(false);
-    StartTask(Pace());
 }
 
 bool ContinueMark::Waiting(const engine::Label& line)
@@ -78,7 +77,8 @@ void ContinueMark::Update()
     if (shown && group) group->alpha = Blink(engine::Time::Now());
 }
 
-engine::Task ContinueMark::Pace()
+double ContinueMark::NextWake() const
 {
-    while (true) co_await engine::WaitSeconds(shown ? float(1.0 / kBlinkSteps) : 0.5f);
+    if (!shown || !group) return kNoWake;
+    return (std::floor(engine::Time::Now() * kBlinkSteps) + 1) / kBlinkSteps;
 }

@@ -18,12 +18,12 @@ public:
 
     void Start() override;
     void Update() override;
+    // The next blink sample while the mark is up (the prompt's 15 Hz grid), else nothing.
+    double NextWake() const override;
 
     // True when a finished line waits for the touch that moves the story on.
     static bool Waiting(const engine::Label& line);
 
 private:
-    // Wakes the loop for the next blink sample while the mark is up, slowly otherwise.
-    engine::Task Pace();
     bool shown = false;
 };

@@ -109,7 +109,6 @@ void MainTitle::Start()
         if (list) list->Transform().SetSize({950, 150.0f * float(list->ChildCount())});
     }
     First_Script();
-    StartTask(BlinkPace());
 }
 
 void MainTitle::Update()
@@ -121,13 +120,13 @@ void MainTitle::Update()
         group->alpha = PingPong(0.75 * std::floor(engine::Time::Now() * kBlinkSteps) / kBlinkSteps);
 }
 
-engine::Task MainTitle::BlinkPace()
+double MainTitle::NextWake() const
 {
-    // Wakes the loop for the next sample of the prompt's wave; slowly while it is hidden.
-    while (true) {
-        engine::SceneObject* btn = mainTitleController.startBtn;
-        co_await engine::WaitSeconds(OnScreen(btn ? btn->Child(0) : nullptr) ? float(1.0 / kBlinkSteps) : 0.5f);
-    }
+    // The prompt's next sample, on the same 15 Hz grid as the characters' steps, so they change
+    // in the same frames; nothing while the prompt is hidden or empty (the chapter select).
+    const engine::Label* prompt = PromptLabel();
+    if (!prompt || !OnScreen(&prompt->Object()) || prompt->Text().empty()) return kNoWake;
+    return (std::floor(engine::Time::Now() * kBlinkSteps) + 1) / kBlinkSteps;
 }
 
 void MainTitle::Btn_StartGame() { StartTask(StartGame_Support(true, 1, 1.0f)); }

@@ -54,6 +54,7 @@ public:
 
     void Start() override;
     void Update() override;
+    double NextWake() const override;
 
     void Btn_StartGame();
     // The chapter select's back button: fades it out as the back key does (not while it fades).
@@ -88,8 +89,6 @@ public:
 
 private:
     engine::Label* PromptLabel() const;
-    // Keeps the frame loop waking for the prompt's blink (see main_title.cpp).
-    engine::Task BlinkPace();
     // The greeting task of the last title reset (each reset stops the one before).
     engine::TaskHandle talk;
 };

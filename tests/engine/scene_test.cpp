@@ -106,6 +106,31 @@ TEST(SceneLifecycle, AwakeWaitsForActivationAndEnableFollowsTheHierarchy)
     EXPECT_EQ(j.lines, (std::vector<std::string>{"c.OnDisable"}));
 }
 
+// Objects keep their last answer to ActiveInHierarchy: every change above them must reach it,
+// however deep, right after it was asked.
+TEST(SceneActivity, AnAnswerKeptIsRenewedByEveryChangeAbove)
+{
+    Scene s;
+    SceneObject* top = s.CreateObject("T");
+    SceneObject* mid = top->AddChild("M");
+    SceneObject* leaf = mid->AddChild("L");
+    SceneObject* other = s.CreateObject("O");
+    EXPECT_TRUE(leaf->ActiveInHierarchy());
+    top->SetActive(false);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "a grandparent hidden";
+    top->SetActive(true);
+    EXPECT_TRUE(leaf->ActiveInHierarchy()) << "and shown again";
+    other->SetActive(false);
+    leaf->SetParent(other);
+    EXPECT_FALSE(leaf->ActiveInHierarchy()) << "moved under a hidden object";
+    leaf->SetParent(mid);
+    EXPECT_TRUE(leaf->ActiveInHierarchy()) << "moved back";
+    SceneObject* fresh = leaf->AddChild("F");
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
+    s.Destroy(mid);
+    EXPECT_FALSE(fresh->ActiveInHierarchy()) << "an ancestor destroyed, not yet reaped";
+}
+
 TEST(SceneLifecycle, ComponentMayDestroyItsObjectDuringUpdate)
 {
     struct SelfDestruct : Component {

@@ -4,6 +4,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/rect_transform.h"
+#include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "story/story_script.h"
@@ -261,13 +262,17 @@ TEST_F(StoryTest, AFinishedLineShowsABlinkingMarkAfterItsLastCharacter)
     const engine::Vec2 at = mark->Transform().WorldPosition();
     EXPECT_GT(at.x, text.x + 200);
     EXPECT_LT(at.y, text.y + 80);
-    // It blinks: the prompt's wave, sampled 15 times a second.
+    // It blinks: the prompt's wave, sampled 15 times a second; a loop sleeping until the next
+    // wake never misses a sample.
     auto* group = mark->GetComponent<engine::CanvasGroup>();
-    float low = 1, high = 0;
+    float low = 1, high = 0, before = group->alpha;
     for (int i = 0; i < 180; ++i) {
+        const double wake = game.GetScene().NextWake();
         game.RunFrames(1);
         low = std::min(low, group->alpha);
         high = std::max(high, group->alpha);
+        if (group->alpha != before) ASSERT_LE(wake, engine::Time::Now()) << "slept past a blink sample";
+        before = group->alpha;
     }
     EXPECT_LT(low, 0.1f);
     EXPECT_GT(high, 0.9f);

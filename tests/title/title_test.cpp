@@ -117,14 +117,18 @@ TEST(TitleStart, PromptBlinksAsATriangleWave)
     Harness game;
     game.Boot(shell::BuildShellScene);
     // 0.75 t ping-pongs between 0 and 1: up in 4/3 s, down in 4/3 s, sampled 15 times a second.
+    // Between samples the loop may sleep, but never past the next one: a frame whose prompt
+    // changed comes no earlier than the wake asked before it.
+    float before = PromptAlpha(game);
     for (int i = 0; i < 240; ++i) {
+        const double wake = game.GetScene().NextWake();
         game.RunFrames(1);
         double t = std::fmod(0.75 * std::floor(engine::Time::Now() * 15.0) / 15.0, 2.0);
         float expected = float(t <= 1 ? t : 2 - t);
         ASSERT_NEAR(PromptAlpha(game), expected, 1e-4) << "at " << engine::Time::Now() << " s";
+        if (PromptAlpha(game) != before) ASSERT_LE(wake, engine::Time::Now()) << "slept past a sample";
+        before = PromptAlpha(game);
     }
-    // Between samples the loop may sleep, but never past the next one.
-    EXPECT_LE(game.GetScene().NextTaskWake() - engine::Time::Now(), 1.0 / 15 + 1e-6);
 }
 
 // ---- chapter select -------------------------------------------------------------------------
