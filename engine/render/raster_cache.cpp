@@ -209,11 +209,11 @@ RasterCache::Pruned RasterCache::Prune(uintmax_t maxBytes, std::chrono::seconds 
     return out;
 }
 
-void RasterCache::Store(std::string_view svg, int w, int h, SDL_Surface* s) const
+std::vector<uint8_t> RasterCache::Store(std::string_view svg, int w, int h, SDL_Surface* s) const
 {
     std::string path = PathFor(svg, w, h);
-    if (path.empty() || !s || s->format->BytesPerPixel != 4) return;
-    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return;
+    if (path.empty() || !s || s->format->BytesPerPixel != 4) return {};
+    if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return {};
     std::vector<uint8_t> bytes =
         Encode(static_cast<const uint8_t*>(s->pixels), s->w, s->h, s->pitch, s->format->format);
     if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
@@ -224,11 +224,12 @@ void RasterCache::Store(std::string_view svg, int w, int h, SDL_Surface* s) cons
     std::snprintf(tmp, sizeof tmp, ".tmp-%d-%lu", int(getpid()), static_cast<unsigned long>(SDL_ThreadID()));
     std::string part = path + tmp;
     FILE* f = std::fopen(part.c_str(), "wb");
-    if (!f) return;
+    if (!f) return bytes;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (ok) std::filesystem::rename(part, path, ec);
     if (!ok || ec) std::filesystem::remove(part, ec);
+    return bytes;
 }
 
 std::vector<uint8_t> RasterCache::Encode(const uint8_t* pixels, int w, int h, int pitch, uint32_t format)

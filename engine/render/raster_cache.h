@@ -48,7 +48,8 @@ public:
     // there is none or it is damaged.
     std::vector<uint8_t> LoadCoded(std::string_view svg, int w, int h, Info& info) const;
     // Files the raster; quietly does nothing when it cannot (a full disk only costs a raster).
-    void Store(std::string_view svg, int w, int h, SDL_Surface* surface) const;
+    // Gives back the coded bytes (empty when off).
+    std::vector<uint8_t> Store(std::string_view svg, int w, int h, SDL_Surface* surface) const;
 
     // What a Prune left: files removed, and the bytes of the rasters kept.
     struct Pruned {

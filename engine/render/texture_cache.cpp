@@ -143,7 +143,7 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, c
         if (!pixelsWanted && size_t(askW) * size_t(askH) >= kCodedFrom) {
             RasterCache::Info info;
             std::vector<uint8_t> coded = disk.LoadCoded(file.bytes, askW, askH, info);
-            if (!coded.empty()) {
+            if (!coded.empty() && info.format == SDL_PIXELFORMAT_RGBA32) {
                 SDL_RWclose(rw);
                 out.fromDisk = true;
                 out.texture = Texture::FromCoded(std::move(coded), info.w, info.h, info.opaque);
@@ -154,7 +154,16 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, c
         out.fromDisk = surface != nullptr;
         if (!surface) {
             surface = IMG_LoadSizedSVG_RW(rw, askW, askH);
-            disk.Store(file.bytes, askW, askH, surface);
+            std::vector<uint8_t> coded = disk.Store(file.bytes, askW, askH, surface);
+            // Filed: a big one is kept coded as if read back, so it is not held twice on upload.
+            RasterCache::Info info;
+            if (!pixelsWanted && size_t(askW) * size_t(askH) >= kCodedFrom && RasterCache::ReadInfo(coded, info) &&
+                info.format == SDL_PIXELFORMAT_RGBA32) {
+                SDL_FreeSurface(surface);
+                SDL_RWclose(rw);
+                out.texture = Texture::FromCoded(std::move(coded), info.w, info.h, info.opaque);
+                return out;
+            }
         }
         SDL_RWclose(rw);
     } else {

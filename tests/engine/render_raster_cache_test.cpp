@@ -210,9 +210,14 @@ TEST_F(RasterFiles, ABigRasterOnFileStaysCodedUntilDrawnAndDrawsTheSame)
         seen.clear();
         for (auto [x, y] : probes) seen.push_back(renderer->PixelAt(x, y));
     };
-    std::vector<Color> made, decoded, again;
-    draw(made);
+    std::vector<Color> plain, made, decoded, again;
+    cache.SetRasterDir("");   // drawn from its pixels as made, nothing kept
+    draw(plain);
+    cache.Clear();
+    cache.SetRasterDir(dir.File("rasters"));
+    draw(made);   // made, filed, and drawn from what was filed
     EXPECT_EQ(cache.Stats().rasterised, 1u);
+    EXPECT_EQ(made, plain);
 
     cache.Clear();   // as a new run
     Texture* coded = cache.Get("big.svg", 1920, 1080);
