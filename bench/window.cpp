@@ -128,9 +128,14 @@ void Finish(Child& c)
 
 bool Succeeded(const Child& c) { return WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0; }
 
-// CPU seconds the process (all its threads) has used so far, from /proc/<pid>/stat.
+// CPU seconds the process (all its threads) has used so far: its CPU-time clock (nanoseconds),
+// else /proc/<pid>/stat (ticks of 10 ms: too coarse for a second of a few per cent).
 double CpuSeconds(pid_t pid)
 {
+    clockid_t clock;
+    timespec t;
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &t) == 0)
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
     std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     size_t paren = s.rfind(')');
@@ -146,16 +151,23 @@ double CpuSeconds(pid_t pid)
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
-// Percent of a core the process uses from `from` to `to` (absolute monotonic times).
-double CpuPercent(pid_t pid, double from, double to)
+// Percent of a core each process uses from `from` to `to` (absolute monotonic times).
+std::vector<double> CpuPercents(const std::vector<pid_t>& pids, double from, double to)
 {
     SleepUntil(from);
-    double a = CpuSeconds(pid), t0 = Now();
+    std::vector<double> a;
+    for (pid_t p : pids) a.push_back(CpuSeconds(p));
+    double t0 = Now();
     SleepUntil(to);
-    double b = CpuSeconds(pid), t1 = Now();
-    if (a < 0 || b < 0) return -1;
-    return 100.0 * (b - a) / (t1 - t0);
+    std::vector<double> out;
+    for (size_t i = 0; i < pids.size(); ++i) {
+        double b = CpuSeconds(pids[i]);
+        out.push_back(a[i] < 0 || b < 0 ? -1 : 100.0 * (b - a[i]) / (Now() - t0));
+    }
+    return out;
 }
+
+double CpuPercent(pid_t pid, double from, double to) { return CpuPercents({pid}, from, to)[0]; }
 
 struct Xvfb {
     pid_t pid = -1;
@@ -320,7 +332,8 @@ int main(int argc, char** argv)
             std::printf("window: the story run did not reach its line (status %d)\n", s.status);
             failed = 1;
         } else {
-            double typing = CpuPercent(s.pid, done + 0.05, done + 1.05);
+            std::vector<double> typingCpu = CpuPercents({s.pid, x.pid}, done + 0.05, done + 1.05);
+            double typing = typingCpu[0];
             double shown = CpuPercent(s.pid, done + 2.5, done + 6.5);
             Finish(s);
             std::vector<double> frames;
@@ -332,8 +345,9 @@ int main(int argc, char** argv)
                     frames.push_back(ms);
             }
             std::printf("window: CPU while a line types (both characters on stage): game %.2f %% of a core "
-                        "(goal < 2 %%); %.3f ms CPU a frame, median of %zu frames (goal <= 1 ms)\n",
-                        typing, Median(frames), frames.size());
+                        "(goal < 2 %%); %.3f ms CPU a frame, median of %zu frames (goal <= 1 ms); the X server "
+                        "meanwhile %.2f %%\n",
+                        typing, Median(frames), frames.size(), typingCpu[1]);
             std::printf("window: CPU on a shown line waiting for a touch: game %.2f %% of a core (goal < 0.5 %%)\n",
                         shown);
             std::printf("window: peak RSS of the story run: game %.1f MiB (goal <= 80 MiB)\n",
