@@ -16,6 +16,7 @@ void Component::SetEnabled(bool on)
 {
     if (enabled == on) return;
     enabled = on;
+    if (on && object) object->GetScene().startPending = true;
     if (!awoken || destroyed || !object->ActiveInHierarchy()) return;
     if (on && !enabledCalled) {
         enabledCalled = true;

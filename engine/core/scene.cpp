@@ -142,11 +142,13 @@ void Scene::Register(Component* c)
     c->order = nextOrder++;
     components.push_back(c);
     awakePending = true;
+    startPending = true;
 }
 
 void Scene::Wake(Component* c)
 {
     c->awoken = true;
+    startPending = true;
     c->Awake();
     if (c->enabled && !c->destroyed && !c->enabledCalled && c->object->ActiveInHierarchy()) {
         c->enabledCalled = true;
@@ -168,6 +170,7 @@ void Scene::FlushAwake()
 
 void Scene::Activate(SceneObject& object)
 {
+    startPending = true;
     std::vector<Component*> list;
     std::function<void(SceneObject&)> collect = [&](SceneObject& o) {
         if (!o.activeSelf || o.destroyed) return;
@@ -226,11 +229,18 @@ void Scene::RunFrame()
 
 void Scene::StartNew()
 {
+    // A component becomes ready for its Start only by being made, woken, shown or enabled: a
+    // frame after none of those does not walk the (mostly hidden) components that wait.
+    if (!startPending) return;
+    startPending = false;
     size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
         if (c && c->awoken && !c->started && c->IsActive()) {
             c->started = true;
+            auto at = std::upper_bound(running.begin(), running.end(), c->order,
+                                       [](uint64_t order, const Component* r) { return order < r->order; });
+            running.insert(at, c);
             c->Start();
         }
     }
@@ -238,11 +248,22 @@ void Scene::StartNew()
 
 void Scene::UpdateAll()
 {
-    size_t n = components.size();
+    // By index and size: nothing leaves `running` before the frame's reap.
+    size_t n = running.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (c && c->started && c->IsActive()) c->Update();
+        Component* c = running[i];
+        if (c->IsActive()) c->Update();
     }
+}
+
+void Scene::Forget(Component* c)
+{
+    auto it = std::find(components.begin(), components.end(), c);
+    if (it != components.end()) *it = nullptr;
+    if (!c->started) return;
+    auto r = std::lower_bound(running.begin(), running.end(), c->order,
+                              [](const Component* x, uint64_t order) { return x->order < order; });
+    if (r != running.end() && *r == c) running.erase(r);
 }
 
 void Scene::StepTasks()
@@ -290,10 +311,7 @@ void Scene::ReapObject(SceneObject& object)
     for (SceneObject* o : objects)
         for (auto& s : systems) s->OnObjectDestroyed(*o);
     for (SceneObject* o : objects)
-        for (auto& c : o->components) {
-            auto it = std::find(components.begin(), components.end(), c.get());
-            if (it != components.end()) *it = nullptr;
-        }
+        for (auto& c : o->components) Forget(c.get());
     SceneObject* parent = object.parent;
     auto& siblings = parent->children;
     siblings.erase(std::remove_if(siblings.begin(), siblings.end(), [&](auto& c) { return c.get() == &object; }),
@@ -316,8 +334,7 @@ void Scene::Reap()
                 c->OnDisable();
             }
             if (c->awoken) c->OnDestroy();
-            auto it = std::find(components.begin(), components.end(), c);
-            if (it != components.end()) *it = nullptr;
+            Forget(c);
             auto& owned = c->object->components;
             owned.erase(std::remove_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == c; }),
                         owned.end());

@@ -129,6 +129,7 @@ private:
     void Activate(SceneObject& object);     // subtree became active
     void Deactivate(SceneObject& object);   // subtree became inactive
     void ReapObject(SceneObject& object);
+    void Forget(Component* c);               // a reaped component leaves the frame's lists
 
     // Bumped by every change that can turn an object's activity in the hierarchy (shown, hidden,
     // moved, destroyed): objects keep their last answer while it stands. Before `root`, so it
@@ -136,6 +137,7 @@ private:
     uint64_t activityVersion = 1;
     std::unique_ptr<SceneObject> root;
     std::vector<Component*> components;     // creation order; null where reaped
+    std::vector<Component*> running;        // the started ones, creation order (Update walks these)
     std::vector<SceneObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::vector<std::unique_ptr<SceneSystem>> systems;
@@ -145,6 +147,7 @@ private:
     bool reaping = false;
     bool keepAwake = false, keptAwake = false;
     bool awakePending = false;   // a component may wait for its Awake: FlushAwake must look
+    bool startPending = false;   // a component may have become ready for its Start: StartNew must look
 };
 
 // The single-instance rule of the managers: the first one registers in its static `ins`;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,4 +226,55 @@ TEST(RectTransform, AnchorsPivotSizeAndPositions)
     panel->Transform().scale = {0.5f, 0.5f};   // scaled about the pivot (bottom centre)
     EXPECT_EQ(panel->Transform().WorldRect(), (Rect{520, 890, 880, 150}));
     EXPECT_EQ(dot->Transform().WorldRect().w, 2.0f);
+}
+
+TEST(SceneLifecycle, ComponentsReadyLaterStartThenAndUpdateInCreationOrder)
+{
+    // Each way a waiting component becomes ready: enabled, its parent shown, moved under a
+    // shown parent. The older components start after the newest one and still update before it.
+    Time::Reset();
+    Journal j;
+    Scene s;
+    SceneObject* hidden = s.CreateObject("Hidden");
+    hidden->SetActive(false);
+    SceneObject* disabledObj = s.CreateObject("D");
+    auto* disabled = disabledObj->AddComponent<Probe>("enabled");
+    disabled->SetEnabled(false);
+    hidden->AddChild("S")->AddComponent<Probe>("shown");
+    SceneObject* moved = hidden->AddChild("M");
+    moved->AddComponent<Probe>("moved");
+    s.CreateObject("N")->AddComponent<Probe>("newest");
+    Frame(s);
+    Frame(s);
+    j.lines.clear();
+
+    auto startsNext = [&](const char* tag) {
+        j.lines.clear();
+        Frame(s);
+        return std::find(j.lines.begin(), j.lines.end(), std::string(tag) + ".Start") != j.lines.end();
+    };
+    disabled->SetEnabled(true);
+    EXPECT_TRUE(startsNext("enabled"));
+    moved->SetParent(nullptr);
+    EXPECT_TRUE(startsNext("moved"));
+    hidden->SetActive(true);
+    EXPECT_TRUE(startsNext("shown"));
+    j.lines.clear();
+    Frame(s);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"enabled.Update", "shown.Update", "moved.Update", "newest.Update"}));
+}
+
+TEST(SceneLifecycle, ADestroyedComponentIsNotUpdatedAgain)
+{
+    Journal j;
+    Scene s;
+    SceneObject* o = s.CreateObject("O");
+    auto* gone = o->AddComponent<Probe>("gone");
+    o->AddComponent<Probe>("kept");
+    Frame(s);
+    gone->DestroySelf();
+    Frame(s);
+    j.lines.clear();
+    Frame(s);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"kept.Update"}));
 }
