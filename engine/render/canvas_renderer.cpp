@@ -141,6 +141,8 @@ void CanvasRenderer::DrawArea(const Rect& area)
                 // drawn as rectangles
             } else if (texture && DrawTurned(*first.texture, v, count, clipPx, opaque)) {
                 // drawn by our rasteriser
+            } else if (texture && quads && DrawTinted(*first.texture, texture, v, count, clipPx, opaque)) {
+                // copied by ours
             } else {
                 const SDL_Vertex* from = verts + first.first;
                 if (texture && quads && ClipQuadsToCanvas(v, count))
@@ -174,6 +176,28 @@ bool CanvasRenderer::DrawTurned(const Texture& texture, const Vertex* v, size_t 
     // Run what SDL has queued so far, so the canvas holds everything drawn before this.
     SDL_RenderFlush(renderer);
     return DrawTexturedTriangles(canvas, clip, texture.Pixels(), v, count, !opaque);
+}
+
+bool CanvasRenderer::DrawTinted(const Texture& texture, SDL_Texture* uploaded, const Vertex* v, size_t count,
+                                const SDL_Rect& clip, bool opaque)
+{
+    // Labels are tinted (ink, a fading prompt): SDL copies a tinted picture through its generic
+    // blitter, several times the cost of an untinted one. Ours copies the same pixels.
+    SDL_Surface* canvas = CanvasSurface();
+    if (!canvas || v[0].color == Color::White()) return false;
+    PixelsView view;
+    if (const SDL_Surface* p = texture.Pixels()) {
+        view = {p->pixels, p->w, p->h, p->pitch};
+    } else {
+        // The software renderer's streaming copy hands out its own pixels (no copy made).
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(uploaded, nullptr, &pixels, &pitch) != 0) return false;
+        SDL_UnlockTexture(uploaded);
+        view = {pixels, texture.Width(), texture.Height(), pitch};
+    }
+    SDL_RenderFlush(renderer);
+    return DrawTintedQuads(canvas, clip, view, v, count, !opaque);
 }
 
 bool CanvasRenderer::FillQuads(const Vertex* v, size_t count)

@@ -55,6 +55,10 @@ private:
     // Draws textured triangles of which some are turned with our own rasteriser straight into
     // the canvas surface; false (nothing drawn) when it cannot, and SDL draws them.
     bool DrawTurned(const Texture& texture, const Vertex* v, size_t count, const SDL_Rect& clip, bool opaque);
+    // Copies tinted axis-aligned quads 1:1 straight into the canvas surface as SDL would; false
+    // (nothing drawn) when it cannot, and SDL draws them.
+    bool DrawTinted(const Texture& texture, SDL_Texture* uploaded, const Vertex* v, size_t count, const SDL_Rect& clip,
+                    bool opaque);
 
     SDL_Renderer* renderer = nullptr;
     DrawList current, previous;

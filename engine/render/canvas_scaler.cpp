@@ -86,6 +86,7 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
     // Shifts in locals: read through the format pointers, each store to the window could alias
     // them, so they were read again for every pixel and the re-packing loop was not vectorised.
     const int cr = c->Rshift, cg = c->Gshift, cb = c->Bshift, fr = f->Rshift, fg = f->Gshift, fb = f->Bshift;
+    const bool swapRB = cr == 0 && cg == 8 && cb == 16 && fr == 16 && fg == 8 && fb == 0;
     const auto* src = static_cast<const Uint8*>(canvas->pixels);
     if (viewport.w == kCanvasWidth && viewport.h == kCanvasHeight) {
         // A full-screen window at the canvas size (the usual desktop): no filtering, rows
@@ -97,6 +98,15 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
                        out.x;
             if (same) {
                 std::memcpy(to, from, size_t(out.w) * 4);
+                continue;
+            }
+            if (swapRB) {
+                // The usual X11 and Windows pair (RGBA32 into XRGB): constant shifts, so the
+                // loop is vectorised (several times the general re-pack below).
+                for (int i = 0; i < out.w; ++i) {
+                    const Uint32 p = from[i];
+                    to[i] = (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | alpha;
+                }
                 continue;
             }
             for (int i = 0; i < out.w; ++i) {

@@ -164,8 +164,13 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer)
     }
     if (!uploaded && !surface) return nullptr;   // pixels dropped and the upload lost
     if (!uploaded) {
-        uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     surface->w, surface->h);
+        // Streaming with the software renderer: its copy is then one the canvas renderer can
+        // read to draw tinted copies itself (no second buffer: it locks onto the same pixels).
+        SDL_RendererInfo info{};
+        const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        uploaded = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
+                                     software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, surface->w,
+                                     surface->h);
         if (!uploaded) {
             Log::Line(std::string("texture upload failed: ") + SDL_GetError());
             return nullptr;

@@ -158,7 +158,62 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
         }
     }
 }
+// Where SDL's software renderer copies an axis-aligned quad: it turns the two triangles back
+// into a source rectangle (texture coordinates times the size, truncated) and a destination
+// one (corners truncated), and copies 1:1 when their sizes agree.
+bool CopyRects(const Vertex* q, int texW, int texH, SDL_Rect& src, SDL_Rect& dst)
+{
+    const bool aligned = q[0].position.y == q[1].position.y && q[1].position.x == q[2].position.x &&
+                         q[2].position.y == q[4].position.y && q[4].position.x == q[0].position.x &&
+                         q[0].uv.y == q[1].uv.y && q[1].uv.x == q[2].uv.x && q[2].uv.y == q[4].uv.y &&
+                         q[4].uv.x == q[0].uv.x && q[0].position.x < q[1].position.x &&
+                         q[0].position.y < q[4].position.y && q[0].uv.x < q[1].uv.x && q[0].uv.y < q[4].uv.y;
+    if (!aligned) return false;
+    for (int k = 1; k < 6; ++k)
+        if (!(q[k].color == q[0].color)) return false;
+    // Untinted copies go SDL's own fast way, whose blend rounds a little differently.
+    if (q[0].color == Color::White()) return false;
+    if (std::memcmp(&q[3], &q[2], sizeof(Vertex)) != 0 || std::memcmp(&q[5], &q[0], sizeof(Vertex)) != 0) return false;
+    const float fw = float(texW), fh = float(texH);
+    src.x = int(q[0].uv.x * fw);
+    src.y = int(q[0].uv.y * fh);
+    src.w = int(q[2].uv.x * fw - float(src.x));
+    src.h = int(q[2].uv.y * fh - float(src.y));
+    dst.x = int(q[0].position.x);
+    dst.y = int(q[0].position.y);
+    dst.w = int(q[2].position.x - q[0].position.x);
+    dst.h = int(q[2].position.y - q[0].position.y);
+    return src.w == dst.w && src.h == dst.h && src.w > 0 && src.h > 0 && src.x >= 0 && src.y >= 0 &&
+           src.x + src.w <= texW && src.y + src.h <= texH;
+}
 } // namespace
+
+bool DrawTintedQuads(SDL_Surface* target, const SDL_Rect& clip, const PixelsView& picture, const Vertex* v,
+                     size_t count, bool blend)
+{
+    if (!target || !picture.pixels || count == 0 || count % 6 != 0) return false;
+    if (target->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    SDL_Rect src, dst;
+    for (size_t i = 0; i < count; i += 6)
+        if (!CopyRects(v + i, picture.w, picture.h, src, dst)) return false;
+    SDL_Rect area{0, 0, target->w, target->h}, cut;
+    if (!SDL_IntersectRect(&clip, &area, &cut)) return true;
+    auto* out = static_cast<uint8_t*>(target->pixels);
+    const auto* in = static_cast<const uint8_t*>(picture.pixels);
+    for (size_t i = 0; i < count; i += 6) {
+        CopyRects(v + i, picture.w, picture.h, src, dst);
+        SDL_Rect to;
+        if (!SDL_IntersectRect(&dst, &cut, &to)) continue;
+        const Color t = v[i].color;
+        const Blend b{t.r, t.g, t.b, t.a, t.r != 255 || t.g != 255 || t.b != 255, t.a != 255, blend};
+        for (int y = to.y; y < to.y + to.h; ++y) {
+            const uint8_t* s = in + size_t(src.y + y - dst.y) * size_t(picture.pitch) + size_t(src.x + to.x - dst.x) * 4;
+            uint8_t* d = out + size_t(y) * size_t(target->pitch) + size_t(to.x) * 4;
+            for (int x = 0; x < to.w; ++x, s += 4, d += 4) Put(d, s, b);
+        }
+    }
+    return true;
+}
 
 bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
                            size_t count, bool blend)

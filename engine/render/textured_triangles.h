@@ -20,4 +20,18 @@ namespace engine {
 bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
                            size_t count, bool blend);
 
+// RGBA32 pixels of a picture held elsewhere (the software renderer's own copy).
+struct PixelsView {
+    const void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+};
+
+// Draws count vertices of quads (0 1 2 2 4 0, as DrawList::QuadVertices) tinted in colour or
+// alpha, each axis-aligned, of one colour and copied 1:1 where SDL's software renderer puts
+// it: the same pixels as SDL, which sends a tinted copy through its generic blitter (about
+// 30 ns a pixel: a fading 16-glyph prompt took 1.3 ms). False, with nothing drawn, when any
+// quad is not such a copy.
+bool DrawTintedQuads(SDL_Surface* target, const SDL_Rect& clip, const PixelsView& picture, const Vertex* v,
+                     size_t count, bool blend);
+
 } // namespace engine

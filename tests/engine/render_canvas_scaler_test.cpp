@@ -115,7 +115,10 @@ TEST(CanvasScalerOneToOne, WindowAtCanvasSizeShowsTheCanvasPixelsInEitherFormat)
         for (int x = 0; x < kCanvasWidth; ++x)
             static_cast<Uint32*>(canvas->pixels)[size_t(y) * size_t(canvas->pitch / 4) + size_t(x)] =
                 SDL_MapRGBA(canvas->format, Uint8(x), Uint8(y), Uint8(x ^ y), 255);
-    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888}) {
+    // Same format (rows copied), the X11 pair (red and blue swapped, with and without alpha),
+    // and one re-packed by the general shifts.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                          SDL_PIXELFORMAT_RGBX8888}) {
         SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, format);
         ASSERT_NE(window, nullptr);
         CanvasScaler scaler;
