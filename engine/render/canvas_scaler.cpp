@@ -18,6 +18,15 @@ inline Uint32 Lerp(Uint32 a, Uint32 b, int w)
     Uint32 ga = ((((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * uw)) & 0xFF00FF00u;
     return rb | ga;
 }
+// The two never overlap (canvas and window are separate surfaces): restrict lets the loop go
+// in vectors without a run-time overlap check.
+void SwapRedBlue(const Uint32* __restrict from, Uint32* __restrict to, int n, Uint32 alpha)
+{
+    for (int i = 0; i < n; ++i) {
+        const Uint32 p = from[i];
+        to[i] = (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | alpha;
+    }
+}
 } // namespace
 
 bool CanvasScaler::Supports(const SDL_PixelFormat* f)
@@ -103,10 +112,7 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
             if (swapRB) {
                 // The usual X11 and Windows pair (RGBA32 into XRGB): constant shifts, so the
                 // loop is vectorised (several times the general re-pack below).
-                for (int i = 0; i < out.w; ++i) {
-                    const Uint32 p = from[i];
-                    to[i] = (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | alpha;
-                }
+                SwapRedBlue(from, to, out.w, alpha);
                 continue;
             }
             for (int i = 0; i < out.w; ++i) {

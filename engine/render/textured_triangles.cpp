@@ -158,6 +158,9 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
         }
     }
 }
+// x / 255 rounded down, exact for every product of two bytes.
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+
 // Where SDL's software renderer copies an axis-aligned quad: it turns the two triangles back
 // into a source rectangle (texture coordinates times the size, truncated) and a destination
 // one (corners truncated), and copies 1:1 when their sizes agree.
@@ -205,11 +208,33 @@ bool DrawTintedQuads(SDL_Surface* target, const SDL_Rect& clip, const PixelsView
         SDL_Rect to;
         if (!SDL_IntersectRect(&dst, &cut, &to)) continue;
         const Color t = v[i].color;
-        const Blend b{t.r, t.g, t.b, t.a, t.r != 255 || t.g != 255 || t.b != 255, t.a != 255, blend};
+        const uint32_t mr = t.r, mg = t.g, mb = t.b, ma = t.a;
         for (int y = to.y; y < to.y + to.h; ++y) {
             const uint8_t* s = in + size_t(src.y + y - dst.y) * size_t(picture.pitch) + size_t(src.x + to.x - dst.x) * 4;
             uint8_t* d = out + size_t(y) * size_t(target->pitch) + size_t(to.x) * 4;
-            for (int x = 0; x < to.w; ++x, s += 4, d += 4) Put(d, s, b);
+            // Put's arithmetic for a tinted texel, with clear texels (most of a glyph) skipped
+            // first: they leave a blended pixel as it was.
+            for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
+                const uint32_t a0 = s[3];
+                if (blend && a0 == 0) continue;
+                uint32_t r = Div255(s[0] * mr), g = Div255(s[1] * mg), b = Div255(s[2] * mb), a = Div255(a0 * ma);
+                if (!blend || a == 255) {
+                    d[0] = uint8_t(r);
+                    d[1] = uint8_t(g);
+                    d[2] = uint8_t(b);
+                    d[3] = uint8_t(a);
+                    continue;
+                }
+                if (a == 0) continue;
+                r = Div255(r * a);
+                g = Div255(g * a);
+                b = Div255(b * a);
+                const uint32_t k = 255 - a;
+                d[0] = uint8_t(r + Div255(k * d[0]));
+                d[1] = uint8_t(g + Div255(k * d[1]));
+                d[2] = uint8_t(b + Div255(k * d[2]));
+                d[3] = uint8_t(a + Div255(k * d[3]));
+            }
         }
     }
     return true;

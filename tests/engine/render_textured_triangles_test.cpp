@@ -186,3 +186,94 @@ TEST(TurnedPictureClip, ShadedCornersAreLeftToSdl)
 }
 
 } // namespace
+
+namespace {
+
+// Glyph-like quads from a picture at texel rectangles: x, y on the canvas (fractions truncate
+// as SDL truncates them), the texel rectangle, the tint, blended or copied, and the clip.
+struct TintCase {
+    const char* name;
+    float x, y;
+    int u, v, w, h;
+    Color tint;
+    bool blend;
+    SDL_Rect clip;
+};
+void PrintTo(const TintCase& c, std::ostream* os) { *os << c.name; }
+
+class TintedQuads : public ::testing::TestWithParam<TintCase> {};
+
+TEST_P(TintedQuads, CopyWhatSdlCopies)
+{
+    const TintCase& c = GetParam();
+    SDL_Surface* picture = Picture(64, 48);
+    SDL_Surface* before = Surface(kSize, kSize);
+    SDL_Surface* sdl = Surface(kSize, kSize);
+    SDL_Surface* ours = Surface(kSize, kSize);
+    Background(before);
+    SDL_BlitSurface(before, nullptr, sdl, nullptr);
+    SDL_BlitSurface(before, nullptr, ours, nullptr);
+
+    // Two quads side by side, as a label's glyph run.
+    std::vector<Vertex> quads;
+    for (int k = 0; k < 2; ++k) {
+        const float x = c.x + float(k * (c.w + 3));
+        const Vec2 uv0{float(c.u) / 64, float(c.v) / 48}, uv1{float(c.u + c.w) / 64, float(c.v + c.h) / 48};
+        const Vertex tl{{x, c.y}, c.tint, uv0}, tr{{x + float(c.w), c.y}, c.tint, {uv1.x, uv0.y}};
+        const Vertex br{{x + float(c.w), c.y + float(c.h)}, c.tint, uv1}, bl{{x, c.y + float(c.h)}, c.tint, {uv0.x, uv1.y}};
+        quads.insert(quads.end(), {tl, tr, br, br, bl, tl});
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(sdl);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(r, picture);
+    SDL_SetTextureBlendMode(texture, c.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_RenderSetClipRect(r, &c.clip);
+    const int indices[] = {0, 1, 2, 2, 4, 0, 6, 7, 8, 8, 10, 6};
+    SDL_RenderGeometry(r, texture, reinterpret_cast<const SDL_Vertex*>(quads.data()), int(quads.size()), indices, 12);
+    SDL_RenderFlush(r);
+
+    ASSERT_TRUE(DrawTintedQuads(ours, c.clip, {picture->pixels, picture->w, picture->h, picture->pitch}, quads.data(),
+                                quads.size(), c.blend));
+    int differ = 0, changed = 0;
+    for (int i = 0; i < kSize * kSize * 4; ++i) {
+        differ += static_cast<Uint8*>(sdl->pixels)[i] != static_cast<Uint8*>(ours->pixels)[i];
+        changed += static_cast<Uint8*>(sdl->pixels)[i] != static_cast<Uint8*>(before->pixels)[i];
+    }
+    EXPECT_EQ(differ, 0) << "bytes unlike SDL's";
+    EXPECT_GT(changed, 0) << "the case draws something";
+    SDL_DestroyRenderer(r);
+    for (SDL_Surface* s : {picture, before, sdl, ours}) SDL_FreeSurface(s);
+}
+
+const SDL_Rect kWhole{0, 0, kSize, kSize};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TintedQuads,
+    ::testing::Values(TintCase{"InkOnWholePixels", 10, 12, 0, 0, 30, 20, Color{60, 50, 70, 255}, true, kWhole},
+                      TintCase{"FadingWhite", 10, 12, 8, 4, 30, 20, Color{255, 255, 255, 120}, true, kWhole},
+                      TintCase{"FadingInk", 20.75f, 30.5f, 16, 10, 24, 30, Color{60, 50, 70, 33}, true, kWhole},
+                      TintCase{"Clipped", 5, 5, 0, 0, 40, 40, Color{200, 20, 90, 200}, true, SDL_Rect{20, 18, 30, 25}},
+                      TintCase{"PastTheEdge", -7.5f, 140, 0, 0, 40, 40, Color{90, 200, 90, 230}, true, kWhole},
+                      TintCase{"CopiedTinted", 30, 40, 4, 4, 20, 20, Color{100, 150, 200, 255}, false, kWhole},
+                      TintCase{"CopiedFaded", 30, 40, 4, 4, 20, 20, Color{255, 255, 255, 90}, false, kWhole}),
+    [](const ::testing::TestParamInfo<TintCase>& i) { return std::string(i.param.name); });
+
+} // namespace
+
+TEST(TintedQuadsOnly, UntintedScaledOrTurnedQuadsAreLeftToSdl)
+{
+    SDL_Surface* picture = Picture(64, 48);
+    SDL_Surface* canvas = Surface(kSize, kSize);
+    const PixelsView view{picture->pixels, picture->w, picture->h, picture->pitch};
+    auto quad = [](Rect d, Rect uv, Color c) {
+        const Vertex tl{{d.x, d.y}, c, {uv.x, uv.y}}, tr{{d.Right(), d.y}, c, {uv.Right(), uv.y}};
+        const Vertex br{{d.Right(), d.Bottom()}, c, {uv.Right(), uv.Bottom()}}, bl{{d.x, d.Bottom()}, c, {uv.x, uv.Bottom()}};
+        return std::vector<Vertex>{tl, tr, br, br, bl, tl};
+    };
+    const Color ink{60, 50, 70, 255};
+    // Untinted: SDL's fast blend rounds its own way. Scaled: not a 1:1 copy.
+    EXPECT_FALSE(DrawTintedQuads(canvas, kWhole, view, quad({0, 0, 32, 24}, {0, 0, 0.5f, 0.5f}, Color::White()).data(), 6, true));
+    EXPECT_FALSE(DrawTintedQuads(canvas, kWhole, view, quad({0, 0, 64, 48}, {0, 0, 0.5f, 0.5f}, ink).data(), 6, true));
+    std::vector<Vertex> turned = TurnedQuad(10, ink, {50, 50}, 32, 24);
+    EXPECT_FALSE(DrawTintedQuads(canvas, kWhole, view, turned.data(), turned.size(), true));
+    SDL_FreeSurface(picture);
+    SDL_FreeSurface(canvas);
+}
