@@ -157,24 +157,33 @@ void ApplyOverlays(const Rig& rig, const RigClip* clip, double now, float talkSe
             pose[size_t(mouth)].picture = int(std::lround(SampleTrack(track, talkSeconds, talk->length, talk->loop)));
 }
 
-void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& local, float motionLag)
+namespace {
+void EvaluateLocalsAt(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& local,
+                      float motionLag, const std::vector<float>* trackLags)
 {
     local.assign(rig.parts.size(), PartLocal{});
     if (!clip) return;
+    // Where the moving channels of track k are sampled (never before the clip's start).
+    auto motion = [&](size_t k) {
+        const float lag = trackLags && k < trackLags->size() ? (*trackLags)[k] : motionLag;
+        return std::max(0.0f, seconds - lag);
+    };
     // A trailing part turns back by what its parent's chain has turned in the last `lag`
     // seconds, so it points where the parent pointed then and catches up as the turn settles.
-    auto chainRotation = [&](int part, float t) {
+    auto chainRotation = [&](int part, float shift) {
         float sum = 0;
         for (int p = part; p >= 0; p = rig.parts[size_t(p)].parent)
-            for (const auto& track : clip->tracks)
+            for (size_t k = 0; k < clip->tracks.size(); ++k) {
+                const ClipTrack& track = clip->tracks[k];
                 if (track.part == p && track.channel == Channel::Rotation)
-                    sum += SampleTrack(track, t, clip->length, clip->loop);
+                    sum += SampleTrack(track, motion(k) + shift, clip->length, clip->loop);
+            }
         return sum;
     };
-    const float motion = std::max(0.0f, seconds - motionLag);
-    for (const auto& track : clip->tracks) {
+    for (size_t k = 0; k < clip->tracks.size(); ++k) {
+        const ClipTrack& track = clip->tracks[k];
         if (track.part < 0 || size_t(track.part) >= local.size()) continue;
-        const float at = track.channel == Channel::Picture ? seconds : motion;
+        const float at = track.channel == Channel::Picture ? seconds : motion(k);
         float v = SampleTrack(track, at, clip->length, clip->loop);
         PartLocal& l = local[size_t(track.part)];
         switch (track.channel) {
@@ -189,8 +198,20 @@ void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vec
     for (size_t i = 0; i < rig.parts.size(); ++i) {
         const RigPart& part = rig.parts[i];
         if (part.lag <= 0 || part.parent < 0) continue;
-        local[i].rotation += chainRotation(part.parent, motion - part.lag) - chainRotation(part.parent, motion);
+        local[i].rotation += chainRotation(part.parent, -part.lag) - chainRotation(part.parent, 0);
     }
+}
+} // namespace
+
+void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& local, float motionLag)
+{
+    EvaluateLocalsAt(rig, clip, seconds, local, motionLag, nullptr);
+}
+
+void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& local,
+                    const std::vector<float>& trackLags)
+{
+    EvaluateLocalsAt(rig, clip, seconds, local, 0, &trackLags);
 }
 
 void BlendLocals(const std::vector<PartLocal>& from, float weight, std::vector<PartLocal>& to)

@@ -136,6 +136,10 @@ struct PartLocal {
 // behind), then the hierarchy composed from them on the steps' grid.
 void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& out,
                     float motionLag = 0);
+// The same with each track of the clip sampled its own trackLags[k] seconds behind (one per
+// track of the clip): a slow breath can hold for longer steps than a waving hand.
+void EvaluateLocals(const Rig& rig, const RigClip* clip, float seconds, std::vector<PartLocal>& out,
+                    const std::vector<float>& trackLags);
 void ComposePose(const Rig& rig, const std::vector<PartLocal>& local, std::vector<PartPose>& out,
                  const PoseSteps& steps = {});
 // Moves `to` toward `from` by weight (0: to as it is, 1: all of from); pictures stay to's, so a

@@ -22,7 +22,7 @@ const Rig* RigRenderer::Loaded() const
 {
     if (loadedName != rig) {
         loadedName = rig;
-        clipSpeeds.clear();
+        trackSpeeds.clear();
         loaded = rig.empty() ? nullptr : LoadRig(rig);
         seenClip = nullptr;   // another rig's clips are not blended from
         blendStart = -1;
@@ -90,42 +90,52 @@ namespace {
 // About a pixel at the far end of a part (a 300 px lock of hair turns 1 px in 0.2 degrees):
 // below what the eye follows at 60 frames a second, and between two steps nothing is redrawn.
 constexpr PoseSteps kDrawSteps{1.0f, 0.2f, 1.0f / 256.0f};
-// Looping clips (standing, breathing, talking, walking) move on a grid of game time at the rate
-// their motion needs: every 4, 8 or 16 frames of 60 Hz, the longest step in which no part moves
-// more than kStepPixels. The grids are those of the blinking prompts (15 Hz) and its halves, so
-// both characters and the prompt change in the same frames, and a character at rest costs a few
-// drawn frames a second. One-shots (a wave, a nod) move every frame; picture swaps (blinks,
-// mouths) are always on time.
-constexpr int kMotionPeriods[] = {16, 8, 4};
+// Looping clips (standing, breathing, talking, walking) move on a grid of game time, each track
+// at the rate its own motion needs: every 4, 8, 16 or 32 frames of 60 Hz, the longest step in
+// which no part that track moves goes more than kStepPixels. The grids are those of the
+// blinking prompts (15 Hz) and its halves, so both characters and the prompt change in the same
+// frames; a slow breath steps a few times a second while a waving hand goes on at 15 Hz, and
+// each step redraws only the parts its track moves. One-shots (a wave, a nod) move every frame;
+// picture swaps (blinks, mouths) are always on time.
+constexpr int kMotionPeriods[] = {32, 16, 8, 4};
 constexpr float kStepPixels = 2.0f;
 
-PoseSteps DrawSteps(const RigClip* c, double now, bool held, int period)
+// Seconds behind `now` the last step of a grid of `period` 60 Hz frames lies.
+float GridLag(double now, int period)
 {
-    PoseSteps s = kDrawSteps;
-    if (c && c->loop && !held && period > 1) {
-        const double rate = 60.0 / double(period);
-        s.motionLag = float(now - std::floor(now * rate + 1e-6) / rate);
-    }
-    return s;
+    if (period <= 1) return 0;
+    const double rate = 60.0 / double(period);
+    return float(now - std::floor(now * rate + 1e-6) / rate);
 }
 
-// The largest distance any part's corner moves between two 60 Hz frames of the clip, at scale 1.
-float FastestCorner(const Rig& r, const RigClip& c)
+// For each track of the clip, the largest distance any part's corner moves between two 60 Hz
+// frames when that track alone moves on, at scale 1 (0 for picture tracks: a swap is on time).
+std::vector<float> TrackSpeeds(const Rig& r, const RigClip& c)
 {
+    const size_t n = c.tracks.size();
+    std::vector<float> fastest(n, 0), lags(n, 0);
+    std::vector<PartLocal> locals;
     std::vector<PartPose> a, b;
     const int frames = std::max(1, int(std::ceil(c.length * 60.0f)));
-    float fastest = 0;
-    EvaluatePose(r, &c, 0, a);
-    for (int f = 1; f <= frames; ++f) {
-        EvaluatePose(r, &c, float(f) / 60.0f, b);
-        for (size_t i = 0; i < r.parts.size(); ++i) {
-            if (a[i].picture != b[i].picture) continue;   // a swap is on time anyway
-            Vec2 p[4], q[4];
-            PartCorners(r.parts[i], a[i], p);
-            PartCorners(r.parts[i], b[i], q);
-            for (int k = 0; k < 4; ++k) fastest = std::max(fastest, std::hypot(q[k].x - p[k].x, q[k].y - p[k].y));
+    for (int f = 0; f < frames; ++f) {
+        const float t = float(f) / 60.0f;
+        EvaluateLocals(r, &c, t, locals, lags);
+        ComposePose(r, locals, a);
+        for (size_t k = 0; k < n; ++k) {
+            if (c.tracks[k].channel == Channel::Picture) continue;
+            lags[k] = -1.0f / 60.0f;   // this track a frame on, the others where they were
+            EvaluateLocals(r, &c, t, locals, lags);
+            lags[k] = 0;
+            ComposePose(r, locals, b);
+            for (size_t i = 0; i < r.parts.size(); ++i) {
+                if (a[i].picture != b[i].picture) continue;
+                Vec2 p[4], q[4];
+                PartCorners(r.parts[i], a[i], p);
+                PartCorners(r.parts[i], b[i], q);
+                for (int m = 0; m < 4; ++m)
+                    fastest[k] = std::max(fastest[k], std::hypot(q[m].x - p[m].x, q[m].y - p[m].y));
+            }
         }
-        std::swap(a, b);
     }
     return fastest;
 }
@@ -145,8 +155,9 @@ void RigRenderer::FollowClip(const RigClip* c, float t) const
         if (recent) {
             // The pose as it was last shown, itself part-way out of an earlier change maybe.
             std::vector<PartLocal> was;
-            const float lag = DrawSteps(seenClip, seenAt, false, MotionPeriod(*r, seenClip)).motionLag;
-            EvaluateLocals(*r, seenClip, seenTime, was, lag);
+            std::vector<float> lags;
+            TrackLags(*r, seenClip, seenAt, lags);
+            EvaluateLocals(*r, seenClip, seenTime, was, lags);
             BlendLocals(blendFrom, BlendWeight(seenAt), was);
             blendFrom = std::move(was);
             blendStart = now;
@@ -183,8 +194,11 @@ void RigRenderer::Evaluate(bool stepped) const
 void RigRenderer::PoseAt(const Rig& r, const RigClip* c, float t, double now, bool stepped,
                          std::vector<PartPose>& out) const
 {
-    const PoseSteps steps = stepped ? DrawSteps(c, now, Held(), MotionPeriod(r, c)) : PoseSteps{};
-    EvaluateLocals(r, c, t, locals, steps.motionLag);
+    const PoseSteps steps = stepped ? kDrawSteps : PoseSteps{};
+    trackLags.clear();
+    if (stepped && !Held()) TrackLags(r, c, now, trackLags);
+    if (c) trackLags.resize(c->tracks.size(), 0.0f);
+    EvaluateLocals(r, c, t, locals, trackLags);
     if (!Held()) BlendLocals(blendFrom, BlendWeight(now), locals);
     ComposePose(r, locals, out, steps);
     // A held still (a gallery face, a stand-in) shows exactly its clip.
@@ -221,20 +235,26 @@ void DrawnCorners(const RigPart& part, const PartPose& p, const Affine& place, V
 }
 } // namespace
 
-int RigRenderer::MotionPeriod(const Rig& r, const RigClip* c) const
+void RigRenderer::TrackLags(const Rig& r, const RigClip* c, double now, std::vector<float>& out) const
 {
-    if (!c || !c->loop) return 1;
-    float fastest = -1;
-    for (const auto& [clip, pixels] : clipSpeeds)
-        if (clip == c) fastest = pixels;
-    if (fastest < 0) {
-        fastest = FastestCorner(r, *c);
-        clipSpeeds.emplace_back(c, fastest);
-    }
+    out.clear();
+    if (!c) return;
+    out.resize(c->tracks.size(), 0.0f);
+    if (!c->loop) return;
+    const std::vector<float>* speeds = nullptr;
+    for (const auto& [clip, perTrack] : trackSpeeds)
+        if (clip == c) speeds = &perTrack;
+    if (!speeds) speeds = &trackSpeeds.emplace_back(c, TrackSpeeds(r, *c)).second;
     const float s = std::fabs(DrawPlacement().a);
-    for (int period : kMotionPeriods)
-        if (fastest * s * float(period) <= kStepPixels) return period;
-    return kMotionPeriods[std::size(kMotionPeriods) - 1];
+    for (size_t k = 0; k < out.size() && k < speeds->size(); ++k) {
+        int period = kMotionPeriods[std::size(kMotionPeriods) - 1];
+        for (int p : kMotionPeriods)
+            if ((*speeds)[k] * s * float(p) <= kStepPixels) {
+                period = p;
+                break;
+            }
+        out[k] = GridLag(now, period);
+    }
 }
 
 Affine RigRenderer::DrawPlacement() const

@@ -67,8 +67,9 @@ private:
     // another; false when a part's pixels are not at hand (then each part fades on its own).
     bool DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*, std::array<Vertex, 6>>>& parts,
                    uint8_t alpha);
-    // 60 Hz frames between two samples of a looping clip's motion (1: every frame).
-    int MotionPeriod(const Rig& r, const RigClip* c) const;
+    // Seconds behind `now` each track of the clip is sampled as drawn: the last step of its
+    // grid (see kMotionPeriods); all 0 for a one-shot, which moves every frame.
+    void TrackLags(const Rig& r, const RigClip* c, double now, std::vector<float>& out) const;
 
     // A clip change eases the body over from the pose it had (see kBlendSeconds).
     void FollowClip(const RigClip* c, float t) const;
@@ -89,7 +90,9 @@ private:
     mutable std::string loadedName;
     mutable std::vector<PartPose> pose;
     mutable std::vector<PartPose> probe;
-    mutable std::vector<std::pair<const RigClip*, float>> clipSpeeds;   // fastest corner, px a frame
+    // Per clip, each track's fastest corner (px a frame at scale 1), found once.
+    mutable std::vector<std::pair<const RigClip*, std::vector<float>>> trackSpeeds;
+    mutable std::vector<float> trackLags;
 };
 
 } // namespace engine
