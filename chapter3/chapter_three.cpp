@@ -72,9 +72,8 @@ void ChapterThree::Update()
     // While an answer is judged (explanation or celebration up) the choice stays as it was.
     QuizManager* q = QuizManager::ins;
     HS_EXPECT(q, kNoQuiz);
-    const bool locked = q && q->IsAnswered();
-    for (engine::Dropdown* d : {q ? q->quizChapterThree.firstDropdown : nullptr,
-                                q ? q->quizChapterThree.secondDropdown : nullptr}) {
+    const bool locked = q->IsAnswered();
+    for (engine::Dropdown* d : {q->quizChapterThree.firstDropdown, q->quizChapterThree.secondDropdown}) {
         if (!d) continue;
         if (locked && d->IsOpen()) d->Hide();
         d->interactable = !locked;

@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ void Btn_FiveVerb::Btn_Explain()
         return;
     }
     ChapterFour* four = ChapterFour::ins;
+    HS_EXPECT(four, "no ChapterFour: the verb table's buttons are built by BuildChapterFourScene with it");
     const std::string& name = child->Name();
     const size_t bar = name.find('_');
     size_t r = 0, c = 0;
-    if (!four || bar == std::string::npos || !ParseIndex(name.substr(0, bar), r) ||
+    if (bar == std::string::npos || !ParseIndex(name.substr(0, bar), r) ||
         !ParseIndex(name.substr(bar + 1), c)) {
         engine::Log::Line("Btn_FiveVerb: cell label \"" + name + "\" is not named row_column");
         return;

@@ -304,7 +304,7 @@ void ChapterFour::ResetForTitle()
     // The side panel's name plate, which the final quiz hides, is back for the next story.
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
-    if (gm && gm->textPanelObj.size() > 1 && gm->textPanelObj[1]) SetShown(gm->textPanelObj[1]->Child(1), true);
+    if (gm->textPanelObj.size() > 1 && gm->textPanelObj[1]) SetShown(gm->textPanelObj[1]->Child(1), true);
     // Whatever was typed and not stored goes: the fields show the stored answers again.
     for (size_t k = 0; k < finalAnswerInputField.size(); ++k) {
         engine::InputField* field = finalAnswerInputField[k];

@@ -31,7 +31,8 @@ engine::Label* ChildLabel(engine::SceneObject* o, size_t child)
 engine::Label* ClueLabel()
 {
     GameManager* gm = GameManager::ins;
-    return gm && gm->scriptText.size() > 1 ? gm->scriptText[1] : nullptr;
+    HS_EXPECT_OR(gm, nullptr, "no GameManager: BuildStoryScene must run before BuildCrosswordScene");
+    return gm->scriptText.size() > 1 ? gm->scriptText[1] : nullptr;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "lessons/btn_alphabet.h"
 #include "lessons/prologue.h"
 #include "story/game_manager.h"
+#include "game/expect.h"
 #include "game/palette.h"
 
 using namespace engine;
@@ -98,6 +99,19 @@ SceneObject* AddPanel(SceneObject* parent, const char* name, const char* title, 
     return panel;
 }
 
+// The row title is a label of the story engine (the prologue names each row in it); it moves in here.
+void PlaceRowTitle(GameManager* gm, SceneObject* rows)
+{
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildLessonsScene");
+    Label* text = gm->fifthAlphabetTitleText;
+    if (!text) return;
+    SceneObject* title = &text->Object();
+    title->SetParent(rows);
+    title->Transform().TopLeft(0, 8, 1420, 84);
+    text->bold = true;
+    text->fontSize = 52;
+}
+
 } // namespace
 
 void BuildLessonsScene(Scene& scene)
@@ -121,13 +135,7 @@ void BuildLessonsScene(Scene& scene)
     // Lesson two: one row at a time under its title.
     SceneObject* rows = AddPanel(root, "FifthUm_MainObj", nullptr, 470, 40, 1420, 660);
     prologue->aiueo.FifthUm_MainObj = rows;
-    if (gm && gm->fifthAlphabetTitleText) {
-        SceneObject* title = &gm->fifthAlphabetTitleText->Object();
-        title->SetParent(rows);
-        title->Transform().TopLeft(0, 8, 1420, 84);
-        gm->fifthAlphabetTitleText->bold = true;
-        gm->fifthAlphabetTitleText->fontSize = 52;
-    }
+    PlaceRowTitle(gm, rows);
     Label* hint = AddLabel(rows, "Hint", "글자를 터치하면 읽는 법을 알려 드려요", 32, Color::Hex(0x8A7F8E));
     hint->Object().Transform().TopLeft(0, 110, 1420, 50);
     const float cell = 220, gap = 28;

@@ -37,7 +37,8 @@ std::string Caption(engine::Dropdown* d)
 
 bool PrologueQuizOn()
 {
-    return Prologue::ins && Prologue::ins->progress == Prologue::Progress::quiz;
+    HS_EXPECT_OR(Prologue::ins, false, "no Prologue: BuildLessonsScene must run before BuildQuizScene");
+    return Prologue::ins->progress == Prologue::Progress::quiz;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/ui_builder.h"
 #include "game/palette.h"
+#include "game/expect.h"
 #include "story/game_manager.h"
 #include "story/reading_controls.h"
 
@@ -18,7 +19,8 @@ namespace {
 ReadingControls* Controls()
 {
     GameManager* gm = GameManager::ins;
-    return gm ? gm->readingControls : nullptr;
+    HS_EXPECT_OR(gm, nullptr, "no GameManager: BuildStoryScene must run before BuildSoundScene");
+    return gm->readingControls;
 }
 
 void ShowChosen(Button* b, bool chosen)

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "story/game_manager.h"
 
 namespace {
@@ -35,7 +36,8 @@ void ContinueMark::Start()
 bool ContinueMark::Waiting(const engine::Label& line)
 {
     const GameManager* gm = GameManager::ins;
-    return gm && gm->progress == GameManager::Progress::play && gm->isCanTouch && !gm->WaitingForTouch() &&
+    HS_EXPECT_OR(gm, false, "no GameManager: the continue mark is built by BuildStoryScene with it");
+    return gm->progress == GameManager::Progress::play && gm->isCanTouch && !gm->WaitingForTouch() &&
            line.Object().ActiveInHierarchy() && line.DisplayedText().find_first_not_of(" \n") != std::string::npos;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/shown.h"
 #include "story/game_manager.h"
 #include "story/reading_controls.h"
@@ -14,7 +15,8 @@ namespace {
 int ChosenTextSize()
 {
     const GameManager* gm = GameManager::ins;
-    return gm && gm->readingControls ? gm->readingControls->settings.textSize : 100;
+    HS_EXPECT_OR(gm, 100, "no GameManager: BuildStoryScene must run before the text that follows its size");
+    return gm->readingControls ? gm->readingControls->settings.textSize : 100;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "effects/gradation_controller.h"
 #include "effects/ruby_text.h"
 #include "game/game_state.h"
+#include "game/expect.h"
 #include "engine/core/scene.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -249,7 +250,8 @@ void ArrangeTitleLayers(Scene& scene)
     scene.ForEach([&gm](SceneObject& o) {
         if (!gm) gm = o.GetComponent<GameManager>();
     });
-    if (!title || !gm) return;
+    HS_EXPECT(title, "no MainTitle: BuildTitleScene must run before ArrangeTitleLayers");
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before ArrangeTitleLayers");
 
     auto topLevel = [&scene](SceneObject* o) {
         while (o && o->Parent() && o->Parent() != &scene.Root()) o = o->Parent();
