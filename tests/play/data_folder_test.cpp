@@ -4,6 +4,9 @@
 // read from the copy can show: a picture of another size, a rig taken away, a changed line.
 #include <gtest/gtest.h>
 
+#include <SDL_image.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,6 +81,7 @@ TEST(DataFolder, PlayCommandLineReadsTheGivenFolder)
     fs::path data = MarkedCopy(dir);
     std::string play = dir.File("marker.play");
     testutil::WriteFile(play, std::string("until 터치하여 게임 시작\n"
+                                          "shot title\n"
                                           "tap MainTitleManager/MainTitlePanel/StartBtn\n"
                                           "wait 1.2\n"
                                           "tap MainTitleManager/ChapterSelect/Viewport/List/Chapter1\n"
@@ -88,5 +92,20 @@ TEST(DataFolder, PlayCommandLineReadsTheGivenFolder)
                           "' --shots '" + dir.File("shots") + "' --data '" + data.string() + "' > '" +
                           dir.File("out.txt") + "' 2>&1";
     int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << testutil::ReadFile(dir.File("out.txt"));
+    const std::string out = testutil::ReadFile(dir.File("out.txt"));
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("data/rigs/hibiki.rig: cannot read rig"), std::string::npos)
+        << "hibiki's rig came from the source tree\n" << out;
+
+    // The copy's title background is flat magenta, and open space on the title shows it.
+    SDL_Surface* shot = IMG_Load((dir.File("shots") + "/title.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(shot);
+    ASSERT_NE(rgba, nullptr);
+    const uint8_t* px = static_cast<const uint8_t*>(rgba->pixels) + 700 * rgba->pitch + 700 * 4;
+    EXPECT_EQ(int(px[0]), 255) << "the title background came from the source tree";
+    EXPECT_EQ(int(px[1]), 0);
+    EXPECT_EQ(int(px[2]), 255);
+    SDL_FreeSurface(rgba);
 }
