@@ -44,7 +44,7 @@ void Help()
         "  --frames-per-second N     simulated frame rate of a play file (default: 60)\n"
         "  --exit-after-first-frame  exit once the first frame is shown\n"
         "  --run-seconds S           run for S seconds, then exit (after a play file: S more seconds)\n"
-        "  --report-frames           print the time and CPU of every drawn frame (for benchmarks)\n"
+        "  --report-frames           print the time and CPU of every frame (for benchmarks)\n"
         "  --help                    show this help and exit\n"
         "  --version                 show the version and exit\n"
         "\n"

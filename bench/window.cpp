@@ -7,7 +7,8 @@
 //   CPU while a story line types and CPU ms of a typing frame (median), then CPU on the shown
 //   line waiting for a touch, both characters on stage (bench/window_line.play played in the
 //   window, then the real loop);
-// each game figure also as a ratio to the limit's where the limit has one. CPU is read from
+// each game figure also as a ratio to the limit's where the limit has one; for the title and the
+// shown line also what their frames cost (drawn a second, CPU each, area redrawn). CPU is read from
 // /proc/<pid>/stat over a fixed window. Without Xvfb (scripts/install-deps.sh --bench installs
 // it) the bench says so and skips.
 #include <fcntl.h>
@@ -247,6 +248,38 @@ StartFigures MeasureStart(const std::vector<std::string>& args, int runs)
     return f;
 }
 
+// The frames a --report-frames run printed from `from` to `to` (monotonic seconds): how many
+// drew a second, their median CPU and mean area redrawn, and how many ran without drawing.
+std::string FrameFigures(const std::string& text, double from, double to)
+{
+    std::vector<double> drawn, undrawn, pixels;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        double t = 0, ms = 0, px = 0;
+        int n = std::sscanf(line.c_str(), "frame %lf %lf %lf", &t, &ms, &px);
+        if (n >= 2 && t >= from && t < to) {
+            drawn.push_back(ms);
+            if (n == 3) pixels.push_back(px);
+        } else if (std::sscanf(line.c_str(), "frame-undrawn %lf %lf", &t, &ms) == 2 && t >= from && t < to) {
+            undrawn.push_back(ms);
+        }
+    }
+    double area = 0;
+    for (double p : pixels) area += p;
+    char buf[240];
+    int n = std::snprintf(buf, sizeof buf, "%.1f frames drawn a second at %.3f ms CPU (median)",
+                          double(drawn.size()) / (to - from), Median(drawn));
+    if (!pixels.empty() && n > 0 && size_t(n) < sizeof buf)
+        n += std::snprintf(buf + n, sizeof buf - size_t(n), ", %.0f px redrawn a frame (mean)",
+                           area / double(pixels.size()));
+    if (n > 0 && size_t(n) < sizeof buf)
+        std::snprintf(buf + n, sizeof buf - size_t(n), "; %.1f frames a second drew nothing%s",
+                      double(undrawn.size()) / (to - from),
+                      undrawn.empty() ? "" : (" (" + std::to_string(Median(undrawn)).substr(0, 5) + " ms)").c_str());
+    return buf;
+}
+
 std::string Ratio(double game, double limit)
 {
     if (game < 0 || limit <= 0) return "";
@@ -310,12 +343,13 @@ int main(int argc, char** argv)
         Child c = Spawn({limit, "--run-seconds", "7.5"});
         double cpu = CpuPercent(c.pid, c.spawned + 3, c.spawned + 7);
         Finish(c);
-        Child t = Spawn({game, "--window", "--run-seconds", "7.5"});
+        Child t = Spawn({game, "--window", "--run-seconds", "7.5", "--report-frames"});
         double title = CpuPercent(t.pid, t.spawned + 3, t.spawned + 7);
         Finish(t);
         if (!Succeeded(t)) failed = 1;
         std::printf("window: CPU sitting at the title: game %.2f %% of a core, limit waiting for events %.2f %% "
                     "(goal < 0.5 %%)\n", title, cpu);
+        std::printf("window: the title's frames: %s\n", FrameFigures(t.text, t.spawned + 3, t.spawned + 7).c_str());
         std::printf("window: peak RSS sitting at the title: game %.1f MiB%s, limit %.1f MiB\n",
                     double(t.maxRssKb) / 1024, Ratio(double(t.maxRssKb), double(c.maxRssKb)).c_str(),
                     double(c.maxRssKb) / 1024);
@@ -350,6 +384,7 @@ int main(int argc, char** argv)
                         typing, Median(frames), frames.size(), typingCpu[1]);
             std::printf("window: CPU on a shown line waiting for a touch: game %.2f %% of a core (goal < 0.5 %%)\n",
                         shown);
+            std::printf("window: the shown line's frames: %s\n", FrameFigures(s.text, done + 2.5, done + 6.5).c_str());
             std::printf("window: peak RSS of the story run: game %.1f MiB (goal <= 80 MiB)\n",
                         double(s.maxRssKb) / 1024);
         }

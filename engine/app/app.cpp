@@ -239,6 +239,7 @@ void App::PollEvents()
 {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        ++eventsPolled;
         switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -425,17 +426,28 @@ bool App::Frame()
 {
     double cpuStart = options.reportFrames ? Seconds(CLOCK_THREAD_CPUTIME_ID) : 0;
     // Input fed since the last frame (events, or the harness) belongs to this frame.
+    eventsPolled = 0;
     PollEvents();
     ApplyScreenRequests();
     ApplyTextInput();
     Time::BeginFrame(SampleGameTime());
     Scene::SetCurrent(scene.get());
     scene->RunFrame();
-    Worker::RunMainThreadQueue();
+    const size_t calls = Worker::RunMainThreadQueue();
+    // Woken by the clock alone for a step of ambient motion (no event, no frame task going
+    // on, no main-thread call): nothing can have changed late in this frame.
+    quietFrame = eventsPolled == 0 && scene->TasksResumed() == 0 && calls == 0;
     lastDrew = false;
     if (drawEveryFrame) DrawNow();
-    if (options.reportFrames && lastDrew)
-        std::printf("frame %.6f %.4f\n", MonotonicSeconds(), (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0);
+    if (options.reportFrames) {
+        const double ms = (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0;
+        double pixels = 0;
+        for (const Rect& r : renderer->LastDirtyRects()) pixels += double(r.w) * double(r.h);
+        if (lastDrew)
+            std::printf("frame %.6f %.4f %.0f\n", MonotonicSeconds(), ms, pixels);
+        else
+            std::printf("frame-undrawn %.6f %.4f\n", MonotonicSeconds(), ms);
+    }
     ++framesRun;
     Worker::RunQueuedJobs();   // no threads: background work fills the time between frames
     Input::BeginFrame();   // clears the this-frame flags for the next frame
@@ -499,8 +511,9 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         if (runSeconds > 0 && elapsed >= runSeconds) break;
 
         // A frame that drew gets one more: a change made late in it (a trigger set by a task)
-        // is taken by the next one. After that the loop sleeps until the next due change.
-        bool idle = !lastDrew && !scene->Busy() && !Input::PointerHeld();
+        // is taken by the next one. After that, or after a quiet frame, the loop sleeps until
+        // the next due change.
+        bool idle = (!lastDrew || quietFrame) && !scene->Busy() && !Input::PointerHeld();
         if (idle) {
             const double gameNow = elapsed - timeOffset;   // the game clock now, not at frame start
             double wait = std::clamp(scene->NextWake() - gameNow, 0.0, kIdleHeartbeat);

@@ -28,7 +28,9 @@ struct AppOptions {
     std::string prefsPath;          // empty: the platform's preference folder
     std::string dataDir;            // empty: found by Resources
     std::string title = "Homestay";
-    bool reportFrames = false;      // prints "frame <monotonic s> <main-thread CPU ms>" per drawn frame
+    // Prints "frame <monotonic s> <main-thread CPU ms> <pixels redrawn>" per drawn frame and
+    // "frame-undrawn <monotonic s> <main-thread CPU ms>" per frame that drew nothing.
+    bool reportFrames = false;
 };
 
 class App {
@@ -88,6 +90,8 @@ private:
     bool quit = false;
     bool drawEveryFrame = true;
     bool lastDrew = false;
+    bool quietFrame = false;   // the last frame had no event, task step or main-thread call
+    size_t eventsPolled = 0;
     bool textInputOn = false;
     bool keepWindowed = false;      // started with --window: stays windowed until F11
     bool slept = false;

@@ -217,6 +217,7 @@ void Scene::RunFrame()
 {
     State().current = this;
     keepAwake = false;
+    tasksResumed = 0;
     FlushAwake();
     StartNew();
     PreUpdateSystems();
@@ -271,7 +272,8 @@ void Scene::StepTasks()
     size_t n = components.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components[i];
-        if (c && !c->destroyed && !c->tasks.Empty() && c->object->ActiveInHierarchy()) c->tasks.Step();
+        if (c && !c->destroyed && !c->tasks.Empty() && c->object->ActiveInHierarchy())
+            tasksResumed += c->tasks.Step();
     }
 }
 

@@ -109,6 +109,9 @@ public:
     // a new component waits for its Start, or a component asked to be kept awake during the
     // last frame. A condition that does not hold (a wait for a touch) keeps nothing awake.
     bool Busy() const;
+    // Frame tasks that went on in the last frame (a task may change what another component
+    // shows only after that one's Update).
+    size_t TasksResumed() const { return tasksResumed; }
     // Earliest game time at which a task waiting for seconds resumes.
     double NextTaskWake() const;
     // Earliest game time at which anything changes by itself: the tasks' wakes and every active
@@ -146,6 +149,7 @@ private:
     int buildDepth = 0;
     bool reaping = false;
     bool keepAwake = false, keptAwake = false;
+    size_t tasksResumed = 0;
     bool awakePending = false;   // a component may wait for its Awake: FlushAwake must look
     bool startPending = false;   // a component may have become ready for its Start: StartNew must look
 };

@@ -88,8 +88,9 @@ TaskHandle TaskRunner::Start(Task task)
     return TaskHandle(state);
 }
 
-void TaskRunner::Step()
+size_t TaskRunner::Step()
 {
+    size_t resumed = 0;
     const uint64_t frame = Time::Frame();
     const double now = Time::Now();
     ++running;
@@ -111,10 +112,12 @@ void TaskRunner::Step()
         }
         if (s->stopped) continue;   // the predicate itself may stop tasks
         s->until = nullptr;
+        ++resumed;
         s->leaf.resume();
     }
     --running;
     Reap();
+    return resumed;
 }
 
 void TaskRunner::StopAll()

@@ -194,7 +194,8 @@ public:
     // Takes the task and runs its first step now. The handle is empty when it already finished.
     TaskHandle Start(Task task);
     // Resumes every task whose wait is over. Tasks started during this call wait for the next.
-    void Step();
+    // How many went on.
+    size_t Step();
     // Stops every task. Safe from inside one of the tasks: the running one ends at its next wait.
     void StopAll();
     size_t Count() const;

@@ -170,7 +170,7 @@ void Worker::PostToMainThread(std::function<void()> call)
     queue.calls.push_back(std::move(call));
 }
 
-void Worker::RunMainThreadQueue()
+size_t Worker::RunMainThreadQueue()
 {
     MainQueue& queue = Main();
     std::vector<std::function<void()>> calls;
@@ -179,6 +179,7 @@ void Worker::RunMainThreadQueue()
         calls.swap(queue.calls);
     }
     for (const auto& call : calls) RunGuarded(call, "main-thread call");
+    return calls.size();
 }
 
 void Worker::RunQueuedJobs()

@@ -26,7 +26,8 @@ public:
     static void PostToMainThread(std::function<void()> call);
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs
     // wait for the next frame, so a call that posts itself cannot stall the frame.
-    static void RunMainThreadQueue();
+    // How many calls ran.
+    static size_t RunMainThreadQueue();
     // For the frame loop, after the frame is drawn: without threads, runs queued background
     // jobs for a few milliseconds (at least one); with threads, nothing.
     static void RunQueuedJobs();
