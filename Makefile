@@ -35,7 +35,8 @@ monkey: dev
 
 # Every libFuzzer target for SECONDS seconds each (three at once), seeded from data/ and the play files.
 SECONDS ?= 60
-fuzz: deps
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
 	bash scripts/fuzz.sh $(SECONDS)
 
 bench: release

@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs, asking nothing. Cheap when everything is
 # present: it only asks dpkg, and runs apt-get (update once, then install) when something is
 # missing. Runs apt-get through sudo when not root. --bench adds what only the benches need
-# (Xvfb for the window bench).
+# (Xvfb for the window bench), --fuzz what the fuzz preset needs (clang's libFuzzer and sanitizer
+# runtimes, only recommended by clang and so left out by --no-install-recommends).
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,13 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fluidsynth fluid-soundfont-gm vorbis-tools
 )
-if [ "${1:-}" = --bench ]; then packages+=(xvfb); fi
+for arg in "$@"; do
+  case $arg in
+    --bench) packages+=(xvfb) ;;
+    --fuzz) packages+=(libclang-rt-dev) ;;
+    *) echo "install-deps: unknown option $arg (--bench, --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
