@@ -73,6 +73,7 @@ struct TextureCache::Loaded {
     std::unique_ptr<Texture> texture;
     std::optional<Vec2> natural;
     std::string display, error;
+    std::string warning;   // drawn, but the file is not whole
     bool svg = false;
     bool fromDisk = false;   // an SVG's raster read back from the raster cache
 };
@@ -138,6 +139,9 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, c
             out.error = "no <svg> element with a width and height or a viewBox";
             return out;
         }
+        // A file cut short still draws the shapes before the cut; say so, as no reader does.
+        if (file.bytes.rfind("</svg") == std::string::npos)
+            out.warning = "cut off (no closing </svg>), drawn as far as it reads";
         int askW, askH;
         AskSize(*out.natural, w, h, askW, askH);
         if (!pixelsWanted && size_t(askW) * size_t(askH) >= kCodedFrom) {
@@ -191,6 +195,7 @@ void TextureCache::Finish(const std::string& key, const std::string& name, Loade
         if (it != entries.end()) entries.erase(it);
         return;
     }
+    if (!loaded.warning.empty() && warnedNames.insert(name).second) Log::Line(loaded.display + ": " + loaded.warning);
     if (loaded.svg && !loaded.fromDisk)
         ++rasterised;
     else
@@ -522,6 +527,7 @@ void TextureCache::Clear()
     std::lock_guard lock(mutex);
     entries.clear();
     failedNames.clear();
+    warnedNames.clear();
     naturalSizes.clear();
     rasterised = decoded = released = 0;
 }

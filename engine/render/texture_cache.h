@@ -147,6 +147,7 @@ private:
     std::condition_variable idle;
     std::unordered_map<std::string, Entry> entries;
     std::unordered_set<std::string> failedNames;
+    std::unordered_set<std::string> warnedNames;   // drawn from a damaged file, said once
     std::unordered_map<std::string, std::optional<Vec2>> naturalSizes;
     std::vector<PictureRoot> roots;
     RasterCache disk;   // set once before loads start; read by the workers

@@ -96,6 +96,23 @@ INSTANTIATE_TEST_SUITE_P(Files, BadPicture, ::testing::Values(
     BadFile{"not_a_picture.png", "cannot load picture: "},
     BadFile{"ui/missing.png", "file not found"}));
 
+// A picture file cut short (a damaged install) draws what is before the cut and says so once,
+// at every size it is drawn at; a whole one says nothing.
+TEST_F(TextureCacheTest, CutOffSvgDrawsWhatItHasAndLogsOneLineNamingIt)
+{
+    Log::Capture log;
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_NE(cache.Get("cut_off.svg", 40, 20), nullptr);
+        EXPECT_NE(cache.Get("cut_off.svg", 80, 40), nullptr);
+        EXPECT_NE(cache.Get("tiny.svg", 40, 20), nullptr);
+    }
+    std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("fixtures/cut_off.svg"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("cut off"), std::string::npos) << lines[0];
+    EXPECT_EQ(cache.Stats().failed, 0u);
+}
+
 TEST_F(TextureCacheTest, BrokenPictureDrawsNothingAndTheFrameGoesOn)
 {
     Log::Capture log;
