@@ -35,6 +35,10 @@ TaskHandle Component::StartTask(Task task)
         Log::Line("task not started: object \"" + object->Path() + "\" is inactive");
         return {};
     }
+    if (!taskOwner) {
+        taskOwner = true;
+        GetScene().NoteTaskOwner(this);
+    }
     return tasks.Start(std::move(task));
 }
 

@@ -73,6 +73,7 @@ private:
     bool enabled = true;
     bool awoken = false;
     bool started = false;
+    bool taskOwner = false;     // in the scene's taskOwners
     bool enabledCalled = false; // OnEnable ran and OnDisable has not
     bool destroyed = false;     // marked for removal
 };

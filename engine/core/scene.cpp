@@ -261,20 +261,53 @@ void Scene::Forget(Component* c)
 {
     auto it = std::find(components.begin(), components.end(), c);
     if (it != components.end()) *it = nullptr;
+    if (c->taskOwner) {
+        c->taskOwner = false;
+        taskOwners.erase(std::remove(taskOwners.begin(), taskOwners.end(), c), taskOwners.end());
+        newTaskOwners.erase(std::remove(newTaskOwners.begin(), newTaskOwners.end(), c), newTaskOwners.end());
+    }
     if (!c->started) return;
     auto r = std::lower_bound(running.begin(), running.end(), c->order,
                               [](const Component* x, uint64_t order) { return x->order < order; });
     if (r != running.end() && *r == c) running.erase(r);
 }
 
+void Scene::InsertTaskOwner(Component* c)
+{
+    auto at = std::upper_bound(taskOwners.begin(), taskOwners.end(), c->order,
+                               [](uint64_t order, const Component* r) { return order < r->order; });
+    taskOwners.insert(at, c);
+}
+
+void Scene::NoteTaskOwner(Component* c)
+{
+    if (steppingTasks)
+        newTaskOwners.push_back(c);
+    else
+        InsertTaskOwner(c);
+}
+
 void Scene::StepTasks()
 {
-    size_t n = components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components[i];
-        if (c && !c->destroyed && !c->tasks.Empty() && c->object->ActiveInHierarchy())
+    // Only the components a task was started on, in creation order: most never run one. A task
+    // started during the walk has run its first step and waits for a later frame anyway.
+    steppingTasks = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < taskOwners.size(); ++i) {
+        Component* c = taskOwners[i];
+        if (!c->tasks.Empty() && !c->destroyed && c->object->ActiveInHierarchy())
             tasksResumed += c->tasks.Step();
+        if (c->tasks.Empty()) {
+            c->taskOwner = false;   // the next task started on it notes it again
+            continue;
+        }
+        taskOwners[kept++] = c;
     }
+    taskOwners.resize(kept);
+    steppingTasks = false;
+    for (Component* c : newTaskOwners)
+        if (c->taskOwner) InsertTaskOwner(c);
+    newTaskOwners.clear();
 }
 
 void Scene::PreUpdateSystems()

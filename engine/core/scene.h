@@ -133,6 +133,8 @@ private:
     void Deactivate(SceneObject& object);   // subtree became inactive
     void ReapObject(SceneObject& object);
     void Forget(Component* c);               // a reaped component leaves the frame's lists
+    void NoteTaskOwner(Component* c);        // a task is being started on it
+    void InsertTaskOwner(Component* c);
 
     // Bumped by every change that can turn an object's activity in the hierarchy (shown, hidden,
     // moved, destroyed): objects keep their last answer while it stands. Before `root`, so it
@@ -141,6 +143,10 @@ private:
     std::unique_ptr<SceneObject> root;
     std::vector<Component*> components;     // creation order; null where reaped
     std::vector<Component*> running;        // the started ones, creation order (Update walks these)
+    // Those a task has been started on and may still have one, creation order (StepTasks walks
+    // these); ones that become owners while it walks wait in `newTaskOwners` until it is done.
+    std::vector<Component*> taskOwners, newTaskOwners;
+    bool steppingTasks = false;
     std::vector<SceneObject*> pendingDestroy;
     std::vector<Component*> pendingComponentDestroy;
     std::vector<std::unique_ptr<SceneSystem>> systems;

@@ -340,3 +340,37 @@ TEST(Tasks, ForeignMemberOfAnInactiveComponentIsNotStarted)
     EXPECT_TRUE(w.journal.empty());
     EXPECT_TRUE(log.Contains("task not started"));
 }
+
+// Only components a task was started on are stepped, in creation order whatever order their
+// tasks began in; one whose tasks ended is stepped again once it gets a new one, and one that
+// gets its first task from a later component's task mid-frame runs it from the next frame on.
+TEST(Tasks, ComponentsWithTasksStepInCreationOrder)
+{
+    struct Named : Actor {
+        std::string name;
+        Named* kicks = nullptr;
+        Task Tick()
+        {
+            co_await NextFrame();
+            Note(name);
+            if (kicks) kicks->StartTask(kicks->Tick());
+        }
+    };
+    World w;
+    std::vector<Named*> n;
+    for (const char* name : {"x", "y", "z"}) {
+        n.push_back(w.scene.CreateObject(name)->AddComponent<Named>());
+        n.back()->journal = &w.journal;
+        n.back()->name = name;
+    }
+    w.scene.FlushAwake();
+    for (int i : {2, 0, 1}) n[size_t(i)]->StartTask(n[size_t(i)]->Tick());
+    w.Frames(1);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"2:x", "2:y", "2:z"}));
+    // All ended. z's next tick starts x's, whose place in that frame's walk has passed.
+    w.journal.clear();
+    n[2]->kicks = n[0];
+    n[2]->StartTask(n[2]->Tick());
+    w.Frames(2);
+    EXPECT_EQ(w.journal, (std::vector<std::string>{"3:z", "4:x"}));
+}
