@@ -147,8 +147,26 @@ void CanvasRenderer::DrawArea(const Rect& area)
                 const SDL_Vertex* from = verts + first.first;
                 if (texture && quads && ClipQuadsToCanvas(v, count))
                     from = reinterpret_cast<const SDL_Vertex*>(clipped.data());
-                SDL_RenderGeometry(renderer, texture, from, int(count), quads ? indices.data() : nullptr,
-                                   quads ? int(indices.size()) : 0);
+                int n = int(count);
+                if (quads) {
+                    const Vertex* all = reinterpret_cast<const Vertex*>(from);
+                    CullQuads(all, clipPx);
+                    if (indices.size() < count / 2) {
+                        // Only the vertices of the kept quads: SDL walks every vertex it is given.
+                        culled.clear();
+                        for (size_t k = 0; k < indices.size(); k += 6) {
+                            const int b = int(culled.size());
+                            for (size_t c : {0, 1, 2, 4}) culled.push_back(all[indices[k + c]]);
+                            const int q[6] = {b, b + 1, b + 2, b + 2, b + 3, b};
+                            std::copy_n(q, 6, indices.begin() + long(k));
+                        }
+                        from = reinterpret_cast<const SDL_Vertex*>(culled.data());
+                        n = int(culled.size());
+                    }
+                }
+                if (!quads || !indices.empty())
+                    SDL_RenderGeometry(renderer, texture, from, n, quads ? indices.data() : nullptr,
+                                       quads ? int(indices.size()) : 0);
             }
             ++stats.batches;
             stats.itemsDrawn += end - i;
@@ -268,6 +286,29 @@ bool CanvasRenderer::ClipQuadsToCanvas(const Vertex* v, size_t count)
         q[5] = tl;
     }
     return true;
+}
+
+void CanvasRenderer::CullQuads(const Vertex* v, const SDL_Rect& clip)
+{
+    // SDL's software renderer takes every quad it is given through its copy or triangle code,
+    // clip or not; a label's glyphs and a panel's slices mostly lie outside a small dirty area
+    // (the glyph just typed). A quad whose corners all lie outside the clip touches none of it.
+    const float l = float(clip.x), t = float(clip.y), r = float(clip.x + clip.w), b = float(clip.y + clip.h);
+    size_t kept = 0;
+    for (size_t i = 0; i < indices.size(); i += 6) {
+        float x0 = v[indices[i]].position.x, x1 = x0, y0 = v[indices[i]].position.y, y1 = y0;
+        for (size_t k : {i + 1, i + 2, i + 4}) {
+            const Vec2& p = v[indices[k]].position;
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        if (x1 < l || x0 > r || y1 < t || y0 > b) continue;
+        if (kept != i) std::copy_n(indices.begin() + long(i), 6, indices.begin() + long(kept));
+        kept += 6;
+    }
+    indices.resize(kept);
 }
 
 bool CanvasRenderer::IndexQuads(const Vertex* v, size_t count)

@@ -46,6 +46,8 @@ private:
     void DrawArea(const Rect& area);
     // Fills `indices` for count vertices starting at v when they are all quads; false otherwise.
     bool IndexQuads(const Vertex* v, size_t count);
+    // Drops from `indices` (quads, as IndexQuads made them) those wholly outside the clip.
+    void CullQuads(const Vertex* v, const SDL_Rect& clip);
     // Fills count vertices of quads (already found by IndexQuads) as rectangles when every one is
     // axis-aligned and of one colour; false (nothing drawn) otherwise.
     bool FillQuads(const Vertex* v, size_t count);
@@ -65,6 +67,7 @@ private:
     std::vector<Rect> lastRects;
     std::vector<int> indices;
     std::vector<Vertex> clipped;
+    std::vector<Vertex> culled;   // the vertices of the quads CullQuads kept
     Rect lastDirty{};
     bool fullRedraw = true;
 };

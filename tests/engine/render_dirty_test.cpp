@@ -300,4 +300,47 @@ TEST(RotatedQuads, ManyTexturedTurningQuadsDrawWithoutFaults)
     EXPECT_COLOR_NEAR(renderer->PixelAt(200, 200), Color::Black()) << "the many quads are gone";
 }
 
+// A small dirty area takes only the quads that reach into it to SDL. A diamond's left and right
+// corners lie level with its middle, so only its top corner says it reaches a change above the
+// middle; the frame must match a full redraw.
+struct Diamond : Graphic {
+    Vec2 mark{490, 420};
+    void Draw(DrawList& out, const DrawContext&) override
+    {
+        const Color red = Color::Hex(0xD9587A);
+        Vertex v[4] = {{{400, 500}, red, {}}, {{500, 400}, red, {}}, {{600, 500}, red, {}}, {{500, 600}, red, {}}};
+        const Vertex quad[6] = {v[0], v[1], v[2], v[2], v[3], v[0]};
+        out.AddTriangles(nullptr, quad, 6);
+        // Far away quads in the same run, wholly outside the change.
+        for (int i = 0; i < 8; ++i) {
+            Vertex w[4] = {{{float(1000 + 60 * i), 800}, red, {}}, {{float(1040 + 60 * i), 780}, red, {}},
+                           {{float(1060 + 60 * i), 820}, red, {}}, {{float(1020 + 60 * i), 840}, red, {}}};
+            const Vertex q[6] = {w[0], w[1], w[2], w[2], w[3], w[0]};
+            out.AddTriangles(nullptr, q, 6);
+        }
+        out.AddRect({mark.x, mark.y, 20, 20}, Color::White());
+    }
+};
+
+TEST(PartialRedraw, QuadsReachingIntoTheAreaByOneCornerAreDrawn)
+{
+    auto renderer = Renderer::Headless();
+    ASSERT_NE(renderer, nullptr);
+    Scene scene;
+    render_test::AddImage(scene, "Back", {0, 0, 1920, 1080}, Color::Hex(0x204060));
+    SceneObject* o = scene.CreateObject("Diamond");
+    o->Transform().Stretch();
+    Diamond* d = o->AddComponent<Diamond>();
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    d->mark = {500, 430};
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_LE(renderer->LastDirty().w, 40.0f) << "only the mark's old and new places";
+    const SDL_Rect area{380, 380, 240, 240};
+    std::vector<uint32_t> partial = ReadArea(*renderer, area);
+    renderer->Invalidate();
+    ASSERT_TRUE(renderer->DrawScene(scene));
+    EXPECT_EQ(Differing(partial, ReadArea(*renderer, area)), 0u) << "pixels the partial redraw got wrong";
+    EXPECT_COLOR_NEAR(renderer->PixelAt(492, 425), Color::Hex(0xD9587A)) << "the diamond where the mark was";
+}
+
 } // namespace
