@@ -517,6 +517,9 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         if (idle) {
             const double gameNow = elapsed - timeOffset;   // the game clock now, not at frame start
             double wait = std::clamp(scene->NextWake() - gameNow, 0.0, kIdleHeartbeat);
+            // A change due now (a task waiting for the next frame: a line typing a space, or
+            // slowly) is the next 60 Hz frame's, not one at once; an event still wakes the wait.
+            wait = std::max(wait, frameSeconds - double(SDL_GetPerformanceCounter() - frameStart) / freq);
             if (runSeconds > 0) wait = std::min(wait, std::max(0.0, runSeconds - elapsed));
             WaitForEvents(wait);
             slept = true;
