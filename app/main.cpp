@@ -11,6 +11,7 @@
 #include "app/game_scene.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/start_trace.h"
 #include "engine/app/app.h"
 #include "engine/testing/harness.h"
 #include "engine/testing/play_file.h"
@@ -165,6 +166,7 @@ int RunPlay(const Args& a)
 
 int main(int argc, char** argv)
 {
+    engine::StartTrace::Mark("main");
     Args a;
     if (!Parse(argc, argv, a)) {
         Usage();
@@ -193,5 +195,6 @@ int main(int argc, char** argv)
         engine::Scene::BuildScope scope(app.GetScene());
         SceneFor(a)(app.GetScene());
     }
+    engine::StartTrace::Mark("scene built");
     app.EndProcess(app.Run(a.exitAfterFirstFrame, a.runSeconds));
 }

@@ -12,10 +12,13 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/start_trace.h"
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/browser.h"
@@ -72,6 +75,32 @@ std::optional<Key> GameKey(SDL_Keycode k)
 } // namespace
 
 namespace {
+// A job on the worker pool that the main thread waits for at a point of its choosing.
+class BackgroundStep {
+public:
+    static std::shared_ptr<BackgroundStep> Start(std::function<void()> work)
+    {
+        auto step = std::make_shared<BackgroundStep>();
+        Worker::RunInBackground([step, work = std::move(work)] {
+            work();
+            std::lock_guard lock(step->mutex);
+            step->done = true;
+            step->finished.notify_all();
+        });
+        return step;
+    }
+    void Wait()
+    {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [this] { return done; });
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+};
+
 // The App of this game: a part of its Context.
 struct RunningApp {
     App* app = nullptr;
@@ -105,8 +134,11 @@ App::~App()
 
 void App::EndProcess(int status)
 {
+    StartTrace::Mark("ending");
     scene.reset();
+    StartTrace::Mark("scene gone");
     Prefs::Close();
+    StartTrace::Mark("store closed");
     std::fflush(nullptr);
     std::_Exit(status);
 }
@@ -134,30 +166,47 @@ bool App::Init()
         // Software renderer without GL unless asked: faster to start and lighter than GL in software.
         Renderer::PrepareWindowHints(options.preferGL);
     }
-    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        Log::Line(std::string("homestay: cannot start SDL video: ") + SDL_GetError());
-        return false;
-    }
-    sdlStarted = true;
-    startCounter = SDL_GetPerformanceCounter();
-
     if (!options.dataDir.empty()) Resources::SetDataDir(options.dataDir);
-    if (!Fonts::Ready()) {
-        Log::Line("homestay: cannot start: " + Fonts::Problem() + " (install fonts-noto-cjk)");
-        return false;
+    // Found once here: the workers below only read them.
+    Resources::DataDir();
+    Resources::GeneratedDir();
+    // A window's fonts open and its canvas is cleared on a worker while SDL connects to the
+    // display and the window is made; nothing touches the fonts until the step is waited for.
+    std::shared_ptr<BackgroundStep> fonts;
+    if (!options.headless && Worker::HasThreads()) {
+        const bool software = !options.preferGL;
+        fonts = BackgroundStep::Start([software] {
+            if (software) Renderer::PrepareCanvas();
+            Fonts::Ready();
+        });
     }
-
-    if (options.headless) {
-        renderer = Renderer::Headless();
-    } else {
+    if (!options.headless) {
         // Big pictures are rasterised on the worker: the first frame shows what is ready. Rasters
         // are kept on disk, so the next start decodes them instead.
         TextureCache::Instance().SetAsyncFrom(kAsyncRasterPixels);
         // (Not in a browser: its files live in memory until the page closes, so a raster on
         // file would only be held twice.)
-        if (!Browser::Active()) TextureCache::Instance().SetRasterDir(RasterCache::DefaultDir());
+        if (!Browser::Active()) {
+            TextureCache::Instance().SetRasterDir(RasterCache::DefaultDir());
+            // What the last first frame drew is decoded on the workers while the window opens.
+            TextureCache::Instance().PrefetchFirstFrame();
+        }
+    }
+
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        Log::Line(std::string("homestay: cannot start SDL video: ") + SDL_GetError());
+        if (fonts) fonts->Wait();
+        return false;
+    }
+    sdlStarted = true;
+    StartTrace::Mark("sdl video up");
+    startCounter = SDL_GetPerformanceCounter();
+
+    if (options.headless) {
+        renderer = Renderer::Headless();
+    } else {
         Uint32 flags = SDL_WINDOW_RESIZABLE;
         if (!options.startWindowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         keepWindowed = options.startWindowed;
@@ -165,22 +214,34 @@ bool App::Init()
                                   kWindowedWidth, kWindowedHeight, flags);
         if (!window) {
             Log::Line(std::string("homestay: cannot open a window: ") + SDL_GetError());
+            if (fonts) fonts->Wait();
             return false;
         }
+        StartTrace::Mark("window made");
+        if (fonts) fonts->Wait();
         renderer = Renderer::ForWindow(window, options.preferGL);
+        StartTrace::Mark("renderer made");
     }
+    if (fonts) fonts->Wait();
     if (!renderer) {
         Log::Line("homestay: cannot create a renderer");
         return false;
     }
+    if (!Fonts::Ready()) {
+        Log::Line("homestay: cannot start: " + Fonts::Problem() + " (install fonts-noto-cjk)");
+        return false;
+    }
+    StartTrace::Mark("fonts open");
 
     // Headless runs never open a sound device: sources keep their state and stay silent,
     // and no audio thread is started and joined for every test.
     if (!options.headless) AudioMixer::Open();
+    StartTrace::Mark("audio open");
     if (options.prefsPath.empty())
         Prefs::OpenDefault();
     else
         Prefs::Open(options.prefsPath);
+    StartTrace::Mark("store read");
 
     int w = 1920, h = 1080;
     if (window) SDL_GetWindowSize(window, &w, &h);
@@ -433,12 +494,14 @@ bool App::Frame()
     Time::BeginFrame(SampleGameTime());
     Scene::SetCurrent(scene.get());
     scene->RunFrame();
+    if (framesRun == 0) StartTrace::Mark("first frame run");
     const size_t calls = Worker::RunMainThreadQueue();
     // Woken by the clock alone for a step of ambient motion (no event, no frame task going
     // on, no main-thread call): nothing can have changed late in this frame.
     quietFrame = eventsPolled == 0 && scene->TasksResumed() == 0 && calls == 0;
     lastDrew = false;
     if (drawEveryFrame) DrawNow();
+    if (framesDrawn == 1 && lastDrew) StartTrace::Mark("first frame drawn and presented");
     if (options.reportFrames) {
         const double ms = (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0;
         double pixels = 0;

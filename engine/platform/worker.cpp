@@ -1,5 +1,7 @@
 #include "engine/platform/worker.h"
 
+#include <SDL.h>
+
 #include <cassert>
 #include <chrono>
 #include <condition_variable>
@@ -103,7 +105,13 @@ struct Pool {
         std::unique_lock lock(mutex);
         for (;;) {
             workReady.wait(lock, [this] { return stopping || !jobs.empty(); });
-            if (jobs.empty()) return;   // stopping, and nothing left to do
+            if (jobs.empty()) {   // stopping, and nothing left to do
+                lock.unlock();
+                // SDL keeps this thread's error text for it (a file a job could not open): not
+                // past the thread, which SDL did not make and so would not clean up after.
+                SDL_TLSCleanup();
+                return;
+            }
             std::function<void()> job = std::move(jobs.front());
             jobs.pop_front();
             ++running;
@@ -149,6 +157,8 @@ Pool& ThePool() { return Context::Current().Get<Pool>(); }
 void Worker::Prepare() { ThePool(); }
 
 void Worker::UseThreads(bool on) { threadsWanted = on; }
+
+bool Worker::HasThreads() { return ThePool().threaded; }
 
 void Worker::RunInBackground(std::function<void()> work)
 {

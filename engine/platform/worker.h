@@ -22,6 +22,8 @@ public:
     // Whether pools made from now on use threads (the platform's default: yes, except in a
     // browser). Tests turn them off to run the browser's way on the desktop.
     static void UseThreads(bool on);
+    // Whether this game's jobs run on threads of their own (else on the main loop, between frames).
+    static bool HasThreads();
     // Queues `call` for the main thread's next RunMainThreadQueue.
     static void PostToMainThread(std::function<void()> call);
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs

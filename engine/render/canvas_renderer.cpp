@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/start_trace.h"
 #include "engine/core/time.h"
 #include "engine/render/dirty_region.h"
 #include "engine/render/font.h"
@@ -58,6 +59,7 @@ bool CanvasRenderer::DrawScene(Scene& scene)
         std::swap(current, previous);
         Fonts::KeepAtlasFor(renderer);
         BuildDrawList(scene, current);
+        if (stats.framesDrawn == 0) StartTrace::Mark("draw list built");
         // After the list is built every texture on screen has been asked for this frame.
         TextureCache::Instance().Trim(Time::Now());
 
@@ -72,6 +74,7 @@ bool CanvasRenderer::DrawScene(Scene& scene)
         SDL_SetRenderTarget(renderer, CanvasTarget());
         for (const Rect& area : lastRects) DrawArea(area);
         SDL_RenderSetClipRect(renderer, nullptr);
+        if (stats.framesDrawn == 0) StartTrace::Mark("canvas drawn");
         ++stats.framesDrawn;
         Present();
         ++stats.presents;

@@ -232,6 +232,21 @@ std::vector<uint8_t> RasterCache::Store(std::string_view svg, int w, int h, SDL_
     return bytes;
 }
 
+void RasterCache::WriteNote(const std::string& folder, const std::string& name, const std::string& text)
+{
+    if (folder.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    // One temporary name: a run stopped mid-write leaves one file that the next write reuses.
+    std::string path = folder + "/" + name, part = path + ".tmp";
+    FILE* f = std::fopen(part.c_str(), "wb");
+    if (!f) return;
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) std::filesystem::rename(part, path, ec);
+    if (!ok || ec) std::filesystem::remove(part, ec);
+}
+
 std::vector<uint8_t> RasterCache::Encode(const uint8_t* pixels, int w, int h, int pitch, uint32_t format)
 {
     std::vector<uint8_t> out;

@@ -29,6 +29,10 @@ public:
     // Where rasters are filed; empty turns the cache off.
     void SetDir(std::string dir);
     bool On() const { return !dir.empty(); }
+    const std::string& Dir() const { return dir; }
+    // Files a small note of the cache's own in the folder (made if missing): written whole under
+    // a temporary name, then renamed over the old one. Quietly nothing when it cannot.
+    static void WriteNote(const std::string& folder, const std::string& name, const std::string& text);
     // The folder a desktop game files them in: $XDG_CACHE_HOME/Homestay/rasters, or
     // ~/.cache/Homestay/rasters; empty when neither is known.
     static std::string DefaultDir();

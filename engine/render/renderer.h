@@ -36,6 +36,9 @@ public:
     static void PrepareWindowHints(bool preferGL);
     // Window renderer: software by default (no GL loaded), GL when asked and available.
     static std::unique_ptr<Renderer> ForWindow(SDL_Window* window, bool preferGL);
+    // Makes the software canvas's pixels ahead, from any thread and before ForWindow (which
+    // takes them): clearing its 8 MB can then happen while the window is being opened.
+    static void PrepareCanvas();
     // Off-screen 1920x1080 RGBA target (tests, headless play, screenshots). Needs no SDL_Init.
     // Both factories log one line and return null when SDL cannot make the renderer.
     static std::unique_ptr<Renderer> Headless();

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
@@ -55,6 +57,13 @@ FileText ReadPicture(const std::string& name, const std::vector<PictureRoot>& ro
     out.display = (roots.empty() ? std::string("art") : roots.front().display) + "/" + name;
     out.error = "file not found";
     return out;
+}
+
+bool Findable(const std::string& name, const std::vector<PictureRoot>& roots)
+{
+    for (const PictureRoot& root : roots)
+        if (access((root.dir + "/" + name).c_str(), R_OK) == 0) return true;
+    return false;
 }
 
 bool EndsWithNoCase(std::string_view s, std::string_view suffix)
@@ -186,11 +195,11 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, c
     return out;
 }
 
-void TextureCache::Finish(const std::string& key, const std::string& name, Loaded&& loaded)
+void TextureCache::Finish(const std::string& key, const std::string& name, Loaded&& loaded, bool quiet)
 {
     auto it = entries.find(key);
     if (!loaded.texture) {
-        if (failedNames.insert(name).second)
+        if (!quiet && failedNames.insert(name).second)
             Log::Line(loaded.display + ": cannot load picture: " + loaded.error);
         if (it != entries.end()) entries.erase(it);
         return;
@@ -240,6 +249,14 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
     if (failedNames.count(name)) return nullptr;
     std::string key = Key(name, drawW, drawH);
     auto it = entries.find(key);
+    // Made ahead for this frame: wait for it (it arrives, or goes when it could not be made).
+    while (it != entries.end() && it->second.state == State::Pending && it->second.ahead) {
+        idle.wait(lock);
+        it = entries.find(key);
+    }
+    if (listFirstFrame && !transient &&
+        std::find(firstFrame.begin(), firstFrame.end(), key) == firstFrame.end())
+        firstFrame.push_back(key);
     // Its pixels went with a renderer that is gone: make it again.
     if (it != entries.end() && it->second.state == State::Ready && it->second.texture->Lost()) {
         entries.erase(it);
@@ -389,16 +406,28 @@ void TextureCache::WorkOne()
     Job job = std::move(jobs.front());
     jobs.pop_front();
     ++working;
+    size_t async = asyncFrom;
     lock.unlock();
-    Loaded loaded = Load(job.name, job.w, job.h, job.roots);
+    Loaded loaded;
+    // Ahead, a big picture is only read back: rasterising it would hold up the frame waiting.
+    // A listed picture that is gone is left to its own Get to report.
+    bool skip = job.ahead && (!Findable(job.name, job.roots) ||
+                              (IsSvg(job.name) && async > 0 && size_t(job.w) * size_t(job.h) >= async &&
+                               !OnDisk(job.name, job.w, job.h, job.roots)));
+    if (!skip) loaded = Load(job.name, job.w, job.h, job.roots);
     lock.lock();
     bool arrived = loaded.texture != nullptr;
-    Finish(job.key, job.name, std::move(loaded));
+    if (skip || (job.ahead && !arrived)) {
+        auto it = entries.find(job.key);
+        if (it != entries.end() && it->second.state == State::Pending) entries.erase(it);
+    } else {
+        Finish(job.key, job.name, std::move(loaded), job.ahead);
+    }
     --working;
     --queuedOnPool;
     idle.notify_all();
     lock.unlock();
-    if (arrived && ArrivalEvent() != 0) {
+    if (arrived && !job.ahead && ArrivalEvent() != 0) {
         SDL_Event e{};
         e.type = ArrivalEvent();
         SDL_PushEvent(&e);   // fails quietly when the event queue is not running
@@ -420,6 +449,71 @@ void TextureCache::SetRasterDir(std::string dir)
 {
     std::lock_guard lock(mutex);
     disk.SetDir(std::move(dir));
+}
+
+namespace {
+constexpr const char* kFirstFrameList = "first-frame.txt";
+constexpr size_t kFirstFrameMost = 256;
+
+// A name from the list file, which anything may have written: a picture under the art roots.
+bool PlainName(std::string_view name)
+{
+    if (name.empty() || name.size() > 200 || name.front() == '/' || name.find("..") != std::string_view::npos)
+        return false;
+    for (char c : name)
+        if (c < 0x20 || c == '\\') return false;
+    return true;
+}
+} // namespace
+
+std::string TextureCache::FirstFrameList() const
+{
+    std::string text;
+    for (const std::string& key : firstFrame) {
+        size_t at = key.rfind('@');
+        int w = 0, h = 0;
+        std::string name = key;
+        if (at != std::string::npos && std::sscanf(key.c_str() + at + 1, "%dx%d", &w, &h) == 2)
+            name = key.substr(0, at);
+        if (!PlainName(name)) continue;
+        text += std::to_string(w) + ' ' + std::to_string(h) + ' ' + name + '\n';
+    }
+    return text;
+}
+
+void TextureCache::PrefetchFirstFrame()
+{
+    std::string dir;
+    {
+        std::lock_guard lock(mutex);
+        if (!disk.On() || stopping) return;
+        dir = disk.Dir();
+        listFirstFrame = true;
+    }
+    FileBytes file = ReadFile(dir + "/" + kFirstFrameList);
+    if (!file.found || !file.error.empty() || !Worker::HasThreads()) return;
+    std::lock_guard lock(mutex);
+    listedBefore = file.bytes;
+    size_t queued = 0;
+    size_t from = 0;
+    while (from < file.bytes.size() && queued < kFirstFrameMost) {
+        size_t end = file.bytes.find('\n', from);
+        if (end == std::string::npos) break;   // a list cut short ends with its last whole line
+        std::string line = file.bytes.substr(from, end - from);
+        from = end + 1;
+        int w = -1, h = -1, used = 0;
+        if (std::sscanf(line.c_str(), "%d %d %n", &w, &h, &used) != 2 || used <= 0) continue;
+        std::string name = line.substr(size_t(used));
+        if (w < 0 || h < 0 || w > kMaxSide || h > kMaxSide || !PlainName(name) || failedNames.count(name)) continue;
+        std::string key = Key(name, w, h);
+        if (entries.count(key)) continue;
+        Entry& e = entries[key];
+        e.ahead = true;
+        jobs.push_back({key, name, w, h, Roots(), true});
+        ++queuedOnPool;
+        ++queued;
+    }
+    for (size_t i = 0; i < queued; ++i) Worker::RunInBackground([this] { WorkOne(); });
 }
 
 void TextureCache::PruneRasterDir()
@@ -480,6 +574,16 @@ void TextureCache::SetLimits(size_t budget, double idle)
 void TextureCache::Trim(double now)
 {
     std::lock_guard lock(mutex);
+    if (listFirstFrame) {
+        // The first frame has asked for all it draws: file its list when it changed.
+        std::string text = FirstFrameList();
+        if (text != listedBefore && !stopping) {
+            std::string dir = disk.Dir();
+            Worker::RunInBackground([dir, text] { RasterCache::WriteNote(dir, kFirstFrameList, text); });
+        }
+        listFirstFrame = false;
+        firstFrame.clear();
+    }
     size_t total = 0;
     for (auto it = entries.begin(); it != entries.end();) {
         Entry& e = it->second;
@@ -530,6 +634,9 @@ void TextureCache::Clear()
     warnedNames.clear();
     naturalSizes.clear();
     rasterised = decoded = released = 0;
+    listFirstFrame = false;
+    firstFrame.clear();
+    listedBefore.clear();
 }
 
 TextureCacheStats TextureCache::Stats() const

@@ -94,6 +94,13 @@ public:
     void SetRasterDir(std::string dir);
     // Keeps the raster folder bounded (RasterCache::Prune), on the worker.
     void PruneRasterDir();
+    // With a raster folder: starts making, on the worker pool, the pictures the first frame of
+    // the last run asked for (listed in that folder), and lists this run's once its first frame
+    // has asked. A Get of a picture made ahead waits for it, so the first frame shows what it
+    // showed before, decoded while the window opened. A picture not made ahead is got as ever:
+    // a big one not on file still goes to the worker, one that fails is left to its own Get to
+    // report.
+    void PrefetchFirstFrame();
     // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
     void Trim(double now);
     void SetLimits(size_t budgetBytes, double idleSeconds);
@@ -118,11 +125,13 @@ private:
         double lastUsed = -1;       // game time of the last Get; -1 until first seen by Trim
         uint64_t lastTrim = 0;      // Trim round of the last Get
         bool transient = false;     // released by the first Trim that finds it undrawn
+        bool ahead = false;         // pending as made ahead for the first frame: Get waits for it
     };
     struct Job {
         std::string key, name;
         int w, h;
         std::vector<PictureRoot> roots;   // taken when queued: the pool has no say in them
+        bool ahead = false;
     };
     struct Loaded;
 
@@ -138,8 +147,10 @@ private:
     bool OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // The roots to load from now; lock held.
     std::vector<PictureRoot> Roots() const;
-    // Stores a load's outcome; lock held.
-    void Finish(const std::string& key, const std::string& name, Loaded&& loaded);
+    // Stores a load's outcome; lock held. Quiet: a failure is neither logged nor remembered.
+    void Finish(const std::string& key, const std::string& name, Loaded&& loaded, bool quiet = false);
+    // The first frame's list of pictures ("<w> <h> <name>" lines); lock held.
+    std::string FirstFrameList() const;
     // One queued job, run on the worker pool.
     void WorkOne();
 
@@ -155,6 +166,9 @@ private:
     size_t working = 0;
     size_t queuedOnPool = 0;   // pool jobs not yet returned: the cache waits for them when it ends
     bool stopping = false;
+    bool listFirstFrame = false;          // from PrefetchFirstFrame to the next Trim, which files the list
+    std::vector<std::string> firstFrame;  // keys the first frame asked for, in order
+    std::string listedBefore;             // the list as the last run left it
     size_t budgetBytes = 24u << 20;
     size_t asyncFrom = 0;
     double idleSeconds = 2.0;

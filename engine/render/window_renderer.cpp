@@ -5,8 +5,10 @@
 // the canvas is a target texture copied whole, since a GL back buffer keeps nothing.
 #include <SDL.h>
 
+#include <mutex>
 #include <vector>
 
+#include "engine/core/context.h"
 #include "engine/core/log.h"
 #include "engine/render/canvas_renderer.h"
 #include "engine/render/canvas_scaler.h"
@@ -137,19 +139,46 @@ void Renderer::PrepareWindowHints(bool preferGL)
 }
 
 namespace {
+SDL_Surface* NewCanvas() { return SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32); }
+
+// The canvas PrepareCanvas made, until a window renderer takes it: a part of this game's Context.
+struct PreparedCanvas {
+    std::mutex mutex;
+    SDL_Surface* surface = nullptr;
+    ~PreparedCanvas() { SDL_FreeSurface(surface); }
+};
+
+SDL_Surface* TakeCanvas()
+{
+    PreparedCanvas& p = Context::Current().Get<PreparedCanvas>();
+    std::lock_guard lock(p.mutex);
+    SDL_Surface* s = p.surface;
+    p.surface = nullptr;
+    return s ? s : NewCanvas();
+}
+
 std::unique_ptr<Renderer> SoftwareForWindow(SDL_Window* window)
 {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = TakeCanvas();
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
         Log::Line(std::string("cannot create a renderer for the window: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return nullptr;
     }
-    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 0, 0, 0, 255));
+    // Made black (SDL clears a new surface; the window copy ignores alpha) and drawn whole first.
     return std::make_unique<SoftwareWindowRenderer>(window, surface, renderer);
 }
 } // namespace
+
+void Renderer::PrepareCanvas()
+{
+    SDL_Surface* made = NewCanvas();
+    PreparedCanvas& p = Context::Current().Get<PreparedCanvas>();
+    std::lock_guard lock(p.mutex);
+    SDL_FreeSurface(p.surface);
+    p.surface = made;
+}
 
 std::unique_ptr<Renderer> Renderer::ForWindow(SDL_Window* window, bool preferGL)
 {

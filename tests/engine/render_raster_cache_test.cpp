@@ -8,15 +8,19 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/raster_cache.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/render/texture_cache.h"
+#include "engine/platform/worker.h"
 #include "tests/engine/temp_dir.h"
 
 using namespace engine;
@@ -344,6 +348,85 @@ TEST_F(RasterFiles, ReadingARasterBackCountsAsUsingIt)
     folder.SetDir(dir.File("rasters"));
     EXPECT_EQ(folder.Prune().removed, 0u);
     EXPECT_EQ(Files().size(), 1u);
+}
+
+// The start of a window game: the last run's first frame is listed beside the rasters and made
+// on the workers before this run's first frame asks.
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST_F(RasterFiles, TheFirstFramesPicturesAreMadeAheadOnTheNextStart)
+{
+    testutil::WriteFile(dir.File("art/b.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"30\">"
+                                                "<circle cx=\"15\" cy=\"15\" r=\"9\" fill=\"#00ff00\"/></svg>");
+    const std::string list = dir.File("rasters/first-frame.txt");
+    cache.PrefetchFirstFrame();   // nothing listed yet: this run's first frame gets listed
+    uint32_t made = FirstPixel();
+    ASSERT_NE(made, 0u);
+    ASSERT_NE(cache.Get("b.svg", 30, 30), nullptr);
+    cache.Trim(0);
+    ASSERT_NE(cache.Get("b.svg", 60, 60), nullptr);   // a later frame's picture is not listed
+    cache.Trim(0);
+    Worker::WaitForBackgroundWork();
+    EXPECT_EQ(ReadText(list), "40 20 pic.svg\n30 30 b.svg\n");
+
+    cache.Clear();   // as a new run
+    cache.PrefetchFirstFrame();
+    EXPECT_EQ(FirstPixel(), made) << "the Get waits for the picture made ahead";
+    cache.WaitIdle();
+    TextureCacheStats s = cache.Stats();
+    EXPECT_EQ(s.textures, 2u);
+    EXPECT_EQ(s.decoded, 2u) << "each decoded once, ahead";
+    EXPECT_EQ(s.rasterised, 0u);
+
+    // The same first frame again: the list is not written again.
+    std::filesystem::remove(list);
+    ASSERT_NE(cache.Get("b.svg", 30, 30), nullptr);
+    cache.Trim(0);
+    Worker::WaitForBackgroundWork();
+    EXPECT_FALSE(std::filesystem::exists(list));
+}
+
+TEST_F(RasterFiles, ADamagedOrHostileListMakesOnlyItsGoodLinesAheadAndSaysNothing)
+{
+    testutil::WriteFile(dir.File("secret.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    std::filesystem::create_directories(dir.File("rasters"));
+    testutil::WriteFile(dir.File("rasters/first-frame.txt"),
+                        "40 20 pic.svg\n"
+                        "garbage\n"
+                        "-1 5 pic.svg\n"
+                        "99999 1 pic.svg\n"
+                        "10 10 ../secret.svg\n"
+                        "10 10 /etc/passwd\n"
+                        "10 10\n"
+                        "10 10 missing.svg\n"
+                        "12 12 pic.svg");   // cut short: no end of line
+    Log::Capture log;
+    cache.PrefetchFirstFrame();
+    cache.WaitIdle();
+    TextureCacheStats s = cache.Stats();
+    EXPECT_EQ(s.textures, 1u);
+    EXPECT_EQ(s.pending, 0u);
+    EXPECT_EQ(s.failed, 0u) << "a listed picture that is gone is left to its own Get";
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    EXPECT_EQ(cache.Get("missing.svg", 10, 10), nullptr);
+    EXPECT_EQ(log.Count("art/missing.svg: cannot load picture: file not found"), 1u);
+}
+
+TEST_F(RasterFiles, ABigPictureNotOnFileIsNotRasterisedAhead)
+{
+    cache.SetAsyncFrom(1);
+    std::filesystem::create_directories(dir.File("rasters"));
+    testutil::WriteFile(dir.File("rasters/first-frame.txt"), "40 20 pic.svg\n");
+    cache.PrefetchFirstFrame();
+    cache.WaitIdle();
+    EXPECT_EQ(cache.Stats().rasterised, 0u);
+    EXPECT_EQ(cache.Get("pic.svg", 40, 20), nullptr) << "made on the worker, as without a list";
+    cache.WaitIdle();
+    EXPECT_NE(cache.Get("pic.svg", 40, 20), nullptr);
 }
 
 } // namespace
