@@ -249,7 +249,17 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
     if (failedNames.count(name)) return nullptr;
     std::string key = Key(name, drawW, drawH);
     auto it = entries.find(key);
-    // Made ahead for this frame: wait for it (it arrives, or goes when it could not be made).
+    // Made ahead for this frame: one still queued is made here and now, as if not listed (the
+    // workers may not have had a core yet); one being made is waited for (it arrives, or goes
+    // when it could not be made).
+    if (it != entries.end() && it->second.state == State::Pending && it->second.ahead) {
+        auto queued = std::find_if(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; });
+        if (queued != jobs.end()) {
+            jobs.erase(queued);   // its pool call finds the queue shorter, as after a Clear
+            entries.erase(it);
+            it = entries.end();
+        }
+    }
     while (it != entries.end() && it->second.state == State::Pending && it->second.ahead) {
         idle.wait(lock);
         it = entries.find(key);
