@@ -141,10 +141,7 @@ void BuildSentenceQuiz(Scene& scene, ChapterThree* c3)
 {
     SceneObject* quizRoot = scene.FindPath("QuizManager");
     QuizManager* qm = quizRoot ? quizRoot->GetComponent<QuizManager>() : nullptr;
-    if (!qm) {
-        Log::Line("BuildChapterThreeScene: no QuizManager for the sentence quiz window");
-        return;
-    }
+    HS_EXPECT(qm, "no QuizManager: BuildQuizScene must run before BuildChapterThreeScene");
     SceneObject* w = quizRoot->AddChild("SentenceQuiz");
     // Under the explanation window, which opens over it after each answer.
     if (qm->quiz.explain_Obj) w->SetSiblingIndex(qm->quiz.explain_Obj->SiblingIndex());
@@ -199,6 +196,7 @@ void BuildChapterThreeScene(Scene& scene)
 
     SceneObject* story = scene.FindPath("GameManager");
     GameManager* gm = story ? story->GetComponent<GameManager>() : nullptr;
-    if (gm && gm->charaNameObj.size() > 1) c3->subCharaNamePanel = gm->charaNameObj[1];
+    HS_EXPECT(gm, "no GameManager: BuildStoryScene must run before BuildChapterThreeScene");
+    if (gm->charaNameObj.size() > 1) c3->subCharaNamePanel = gm->charaNameObj[1];
     else Log::Line("BuildChapterThreeScene: no name plate on the side text panel");
 }
