@@ -37,7 +37,10 @@ bool ContinueMark::Waiting(const engine::Label& line)
 {
     const GameManager* gm = GameManager::ins;
     HS_EXPECT_OR(gm, false, "no GameManager: the continue mark is built by BuildStoryScene with it");
-    return gm->progress == GameManager::Progress::play && gm->isCanTouch && !gm->WaitingForTouch() &&
+    // The touch gate also opens when a character's move ends, which can be before the line has
+    // typed out: a touch then finishes the line, so the mark waits for the typing too.
+    return gm->progress == GameManager::Progress::play && gm->isCanTouch && !gm->LineTyping() &&
+           !gm->WaitingForTouch() &&
            line.Object().ActiveInHierarchy() && line.DisplayedText().find_first_not_of(" \n") != std::string::npos;
 }
 

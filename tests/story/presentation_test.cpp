@@ -347,4 +347,23 @@ TEST_F(ContinueMark, FollowsTheTextWhenItChangesWhileShown)
     EXPECT_GT(mark->Transform().WorldPosition().x, before + 100);
 }
 
+// A move shorter than the typing opens the touch gate while the line still types; the mark waits
+// for the last character (it once stood over the glyph just typed, a frame behind the typing).
+TEST_F(StoryTest, TheMarkWaitsForTypingWhenAMoveOpensTheGateFirst)
+{
+    Script("t", kHeader + Line("", std::string(90, 'a'), Points("1", "7")) + "\n" + Line("", "next") + "\n");
+    Boot();
+    gm->textPanelObj[0]->SetActive(true);
+    Play("t");
+    engine::SceneObject* mark = game.Find("GameManager/TextPanel0/ContinueMark");
+    ASSERT_NE(mark, nullptr);
+    ASSERT_TRUE(game.RunUntil([this] { return gm->isCanTouch; }, 5));
+    ASSERT_TRUE(gm->LineTyping()) << "the fixture needs the gate open before the typing ends";
+    game.RunFrames(2);
+    EXPECT_FALSE(mark->ActiveInHierarchy()) << "shown while the line types";
+    ASSERT_TRUE(game.RunUntil([this] { return !gm->LineTyping(); }, 5));
+    game.RunFrames(1);
+    EXPECT_TRUE(mark->ActiveInHierarchy());
+}
+
 } // namespace
