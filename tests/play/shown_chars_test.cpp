@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -80,7 +81,8 @@ TEST(ShownChars, ListerListsWhatFilesHoldAndNamesBrokenText)
 {
     std::string dir = std::string(HOMESTAY_BINARY_DIR) + "/test-tmp/shown-chars";
     std::string tool = std::string(HOMESTAY_BINARY_DIR) + "/tools/shown_chars";
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "/texts'").c_str());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir + "/texts");
     std::ofstream(dir + "/texts/a.txt") << "ひより 히요리\n";
     std::ofstream(dir + "/texts/b.cpp") << "Label(\"\xE2\x97\x8B\");\n";   // ○ from code
     std::ofstream(dir + "/texts/skip.png") << "\xFF\xFE";                  // not a text: skipped

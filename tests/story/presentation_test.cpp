@@ -271,7 +271,9 @@ TEST_F(StoryTest, AFinishedLineShowsABlinkingMarkAfterItsLastCharacter)
         game.RunFrames(1);
         low = std::min(low, group->alpha);
         high = std::max(high, group->alpha);
-        if (group->alpha != before) ASSERT_LE(wake, engine::Time::Now()) << "slept past a blink sample";
+        if (group->alpha != before) {
+            ASSERT_LE(wake, engine::Time::Now()) << "slept past a blink sample";
+        }
         before = group->alpha;
     }
     EXPECT_LT(low, 0.1f);

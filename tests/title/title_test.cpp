@@ -126,7 +126,9 @@ TEST(TitleStart, PromptBlinksAsATriangleWave)
         double t = std::fmod(0.75 * std::floor(engine::Time::Now() * 15.0) / 15.0, 2.0);
         float expected = float(t <= 1 ? t : 2 - t);
         ASSERT_NEAR(PromptAlpha(game), expected, 1e-4) << "at " << engine::Time::Now() << " s";
-        if (PromptAlpha(game) != before) ASSERT_LE(wake, engine::Time::Now()) << "slept past a sample";
+        if (PromptAlpha(game) != before) {
+            ASSERT_LE(wake, engine::Time::Now()) << "slept past a sample";
+        }
         before = PromptAlpha(game);
     }
 }
