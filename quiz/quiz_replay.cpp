@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -69,6 +70,9 @@ engine::Task QuizReplay::QuizReplay_Support()
     engine::Log::Line(select);
     QuizManager* q = QuizManager::ins;
     HS_EXPECT_CO(q, kNoQuiz);
+    // The replayed quiz stands as the chapter's: Hiyori drops the title's raised hand (it
+    // reached under the quiz window) and her reactions end standing; the title sets it again.
+    if (gm->animHiyori) gm->animHiyori->SetBool("isMainTitle", false);
     if (select == "ChapterOnePanel") {
         Prologue* p = Prologue::ins;
         HS_EXPECT_CO(p, "no Prologue: BuildLessonsScene must run before BuildQuizScene");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -278,6 +279,7 @@ TEST_F(Replay, ChapterOneReplayRunsTheQuizAndReturnsToACleanTitle)
     EXPECT_EQ(Q().quiz.titleText->Text(), "제 1 강 [ 글자 발음 맞추기 ] 1 / 4");
     EXPECT_EQ(logs.Lines().size() > 0, true);
     EXPECT_TRUE(logs.Contains("ChapterOnePanel"));
+    EXPECT_FALSE(G().animHiyori->GetBool("isMainTitle")) << "beside the quiz she stands as in the chapter";
     AnswerAll(false);
     EXPECT_EQ(engine::Prefs::GetInt("ChapterOneQuiz"), 0) << "the end stores the count again, even 0";
     EXPECT_TRUE(logs.Contains("Clear Chapter Replay"));
@@ -285,6 +287,7 @@ TEST_F(Replay, ChapterOneReplayRunsTheQuizAndReturnsToACleanTitle)
     EXPECT_TRUE(launches.empty()) << "no right answer, no fireworks";
     game.RunFrames(2);
     ExpectCleanTitle(this, game, titleObjects);
+    EXPECT_TRUE(G().animHiyori->GetBool("isMainTitle")) << "the title pose again";
 }
 
 TEST_F(Replay, EscapeDuringTheIntroductionGivesACleanTitle)

@@ -7,6 +7,7 @@
 
 #include "chapter3/chapter_three.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/rig_renderer.h"
 #include "engine/core/log.h"
 #include "engine/platform/prefs.h"
 #include "engine/ui/dropdown.h"
@@ -425,5 +426,31 @@ TEST_F(QuizGame, CharactersOnStageReactToTheVerdict)
             game.Screenshot(std::string(dir) + (c.correct ? "/react_right.png" : "/react_wrong.png"));
         game.RunSeconds(1.6);
         EXPECT_NE(G().animHiyori->CurrentState(), c.state) << "a one-shot: back to standing";
+    }
+}
+
+// Standing where the quiz puts her, Hiyori acts out either verdict and goes back to standing in
+// front of the window's edge: the comfort clip's open hand, held out to the side, went under the
+// explanation window and showed an arm cut off.
+TEST_F(QuizGame, AReactionStaysClearOfTheQuizWindow)
+{
+    const float windowLeft = Q().quiz.explain_Obj->Transform().WorldRect().x;
+    G().animHiyori->SetBool("isMainTitle", false);   // as in a chapter's quiz and its replay
+    for (bool correct : {true, false}) {
+        SCOPED_TRACE(correct ? "right" : "wrong");
+        G().hiyori_Obj->SetActive(true);
+        G().hiyori_Obj->Transform().SetWorldPosition(G().hiyoriPoint[0]->WorldPosition());
+        G().animHiyori->SetTrigger("idle");
+        game.RunSeconds(0.5);
+        Q().condition = QuizManager::Condition::hiragana;
+        Q().ExplainWindow(correct);
+        auto* rig = G().hiyori_Obj->GetComponent<engine::RigRenderer>();
+        ASSERT_NE(rig, nullptr);
+        float right = 0;
+        for (int f = 0; f < 150; ++f) {
+            game.RunFrames(1);
+            right = std::max(right, rig->Bounds().x + rig->Bounds().w);
+        }
+        EXPECT_LT(right, windowLeft + 8) << "a part reaches under the window";
     }
 }
