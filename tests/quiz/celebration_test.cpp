@@ -76,6 +76,9 @@ void ExpectCleanTitle(QuizGame* /*unused*/, engine::testing::Harness& game, size
     SoundManager::SoundController& sc = SoundManager::ins->soundController;
     EXPECT_EQ(sc.bgm->clip, sc.bgmSource[14]) << "the title theme plays, not the quiz's music";
     EXPECT_EQ(game.GetScene().ObjectCount(), titleObjects) << "objects created by the quiz are still in the scene";
+    if (g.hiyori_Obj->ActiveSelf()) {
+        EXPECT_TRUE(g.animHiyori->GetBool("isMainTitle")) << "Hiyori in the title pose again";
+    }
     // Nothing started before the return may act later.
     game.RunSeconds(10);
     EXPECT_EQ(g.progress, GameManager::Progress::title);
@@ -287,7 +290,6 @@ TEST_F(Replay, ChapterOneReplayRunsTheQuizAndReturnsToACleanTitle)
     EXPECT_TRUE(launches.empty()) << "no right answer, no fireworks";
     game.RunFrames(2);
     ExpectCleanTitle(this, game, titleObjects);
-    EXPECT_TRUE(G().animHiyori->GetBool("isMainTitle")) << "the title pose again";
 }
 
 TEST_F(Replay, EscapeDuringTheIntroductionGivesACleanTitle)
