@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
+#include "engine/text/utf8.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
@@ -28,8 +29,8 @@ constexpr float kPlateRise = 44;
 size_t ShownCharacters(const std::string& serifu)
 {
     size_t n = 0;
-    for (unsigned char c : SplitStoryRuby(serifu).text)
-        if ((c & 0xC0) != 0x80 && c != '|') ++n;
+    for (char32_t c : engine::DecodeUtf8(SplitStoryRuby(serifu).text))
+        if (c != U'|') ++n;
     return n;
 }
 

@@ -304,7 +304,7 @@ void MainTitle::QuizRateCalculate()
     GameManager* gm = GameManager::ins;
     HS_EXPECT(gm, kNoStory);
     const std::vector<engine::Label*>& labels = mainTitleController.quizCounterText;
-    const std::vector<int32_t>& totals = QuizManager::ins ? QuizManager::ins->quiz.totalQuestionCount : questionTotals;
+    const std::vector<int32_t>& totals = questionTotals;
     for (size_t i = 0; i + 1 < labels.size(); ++i) {
         if (i >= gm->saveQuizCorrectCount.size() || i >= totals.size()) {
             engine::Log::Line("MainTitle: no quiz key or total for rate label " + std::to_string(i));

@@ -44,8 +44,8 @@ public:
 
     bool isMoveing = false;   // the chapter select is fading in or out
     MainTitleController mainTitleController;
-    // Questions in each chapter's quiz, for the success rates. The quiz manager's
-    // totalQuestionCount takes over once it exists; until then the title scene sets these.
+    // Questions in each chapter's quiz, for the success rates; the title scene sets them from
+    // the shared game state's totals, as the quiz manager does its own.
     std::vector<int32_t> questionTotals;
     // How many kana are due for review today, under the start prompt; hidden when none are.
     engine::Label* reviewCountText = nullptr;
