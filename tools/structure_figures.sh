@@ -41,6 +41,11 @@ for d in $games app; do [ -d "$d" ] && find "$d" -name '*.h' -o -name '*.cpp'; d
         s = $0; sub(/\/\/.*/, "", s)
         if (s ~ /HS_EXPECT/ && s !~ /define/) { print "loud"; next }
         if (s ~ /RegisterInstance|ins [=!]= this|ins \? ins : this/) next
+        # "if (!gm) gm = ..." keeps the first one a search finds: no guard.
+        if (match(s, /if[[:space:]]*\([[:space:]]*![[:space:]]*[A-Za-z_0-9]+[[:space:]]*\)[[:space:]]*[A-Za-z_0-9]+[[:space:]]*=[^=]/)) {
+            g = substr(s, RSTART, RLENGTH); gsub(/[^A-Za-z_0-9]+/, " ", g); split(g, w, " ")
+            if (w[2] == w[3]) next
+        }
         if (s ~ ("if[[:space:]]*\\([[:space:]]*!?[[:space:]]*" p "[[:space:]]*(\\)|&&|\\|\\|)") ||
             s ~ ("if[[:space:]]*\\([[:space:]]*(" M ")[[:space:]]*\\*[[:space:]]*[A-Za-z_0-9]+[[:space:]]*=[[:space:]]*(" M ")::ins[[:space:]]*\\)") ||
             s ~ ("(^|[^A-Za-z0-9_>.=!])" p "[[:space:]]*(&&|\\?)") ||
