@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/label.h"
+#include "game/expect.h"
 #include "game/hub.h"
 #include "game/shown.h"
 #include "story/backlog_view.h"
@@ -57,7 +58,8 @@ void ReadingControls::Start()
 
 bool ReadingControls::StoryOnScreen() const
 {
-    if (!gm || gm->progress != GameManager::Progress::play) return false;
+    HS_EXPECT_OR(gm, false, "no GameManager: the reading controls are built by BuildReadingControls with it");
+    if (gm->progress != GameManager::Progress::play) return false;
     if (game::Hub::Of(GetScene()).optionDialogOpen()) return false;
     for (const Panel& p : panels)
         if (game::OnScreen(p.panel)) return true;
@@ -114,7 +116,8 @@ bool ReadingControls::AdvanceWanted()
 {
     if (BacklogOpen()) return false;
     if (AdvanceKey()) return true;
-    if (!gm || gm->Typing()) return false;
+    HS_EXPECT_OR(gm, false, "no GameManager: the reading controls are built by BuildReadingControls with it");
+    if (gm->Typing()) return false;
     if (SkipOn() && lineRead && !lineStops) return true;
     if (!settings.autoAdvance) return false;
     readySeconds += engine::Time::Delta();

@@ -2,11 +2,13 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/rig_renderer.h"
+#include "game/expect.h"
 #include "story/game_manager.h"
 
 void StageTalk::Update()
 {
-    if (!story || !rig) return;
+    HS_EXPECT(story, "no GameManager: a character's StageTalk is built by BuildStoryScene with it");
+    if (!rig) return;
     const bool typing = story->LineTyping();
     rig->talking = typing && !speaker.empty() && story->LineSpeaker() == speaker;
     if (!animator) return;
