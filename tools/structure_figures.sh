@@ -21,8 +21,11 @@ bash "$here/include_graph.sh" . --game-report-only | grep -E '^(engine includes|
 
 echo "== null checks on game managers"
 managers="GameManager|MainTitle|QuizManager|Prologue|SoundManager|OptionManager|WordPuzzleManager|ChapterTwo|ChapterThree|ChapterFour"
-for d in $games app; do [ -d "$d" ] && find "$d" -name '*.h' -o -name '*.cpp'; done | sort | while read -r f; do
-  # First pass: names of manager pointers in the file; second: lines that test one for null.
+for d in $games app; do if [ -d "$d" ]; then find "$d" -name '*.h' -o -name '*.cpp'; fi; done | sort | while read -r f; do
+  # First pass: names of manager pointers in the file and, for a .cpp, its header (members);
+  # second: lines of the file that test one for null.
+  names=$f; h=${f%.cpp}.h
+  if [ "$h" != "$f" ] && [ -f "$h" ]; then names=$(mktemp); cat "$f" "$h" > "$names"; fi
   awk -v M="$managers" -v file="$f" '
     FNR == NR {
         line = $0
@@ -52,7 +55,8 @@ for d in $games app; do [ -d "$d" ] && find "$d" -name '*.h' -o -name '*.cpp'; d
             s ~ ("\\|\\|[[:space:]]*![[:space:]]*" p "([^A-Za-z0-9_-]|$)")) {
             t = $0; gsub(/^[[:space:]]+/, "", t); print "silent\t" file ":" FNR ": " t
         }
-    }' "$f" "$f"
+    }' "$names" "$f"
+  if [ "$names" != "$f" ]; then rm -f "$names"; fi
 done | awk -F'\t' '$1 == "loud" { ++loud; next } { ++silent; rows[silent] = $2 }
   END { printf "silent: %d, loud (HS_EXPECT): %d\n", silent, loud; for (i = 1; i <= silent; ++i) print "  " rows[i] }'
 
