@@ -2,12 +2,19 @@
 // screen (background picture, sliced text panel, a few rectangles), a frame where one small
 // rectangle changed, an idle frame, and the raster of a full-screen SVG for comparison.
 // Pictures come from the test fixtures so the figures do not depend on the game's art.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/letterbox.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
+#include "engine/render/textured_triangles.h"
 #include "engine/ui/image.h"
 
 using namespace engine;
@@ -126,6 +133,70 @@ void RasteriseFullScreenSvg(benchmark::State& state)
     state.counters["MB"] = double(cache.Stats().bytes) / (1 << 20);
 }
 BENCHMARK(RasteriseFullScreenSvg)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A picture with the alpha a glyph or a character's part has: clear around, opaque inside,
+// soft at the edge (the blend's three cases in the proportions a real part shows).
+SDL_Surface* SoftEdgedPicture(int w, int h)
+{
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double dx = (x + 0.5) / w - 0.5, dy = (y + 0.5) / h - 0.5;
+            double edge = (0.42 - std::sqrt(dx * dx + dy * dy)) * 40.0;   // 1 inside, 0 outside
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = Uint8(x * 255 / w);
+            p[1] = Uint8(y * 255 / h);
+            p[2] = 180;
+            p[3] = Uint8(255.0 * std::clamp(edge, 0.0, 1.0));
+        }
+    return s;
+}
+
+// The title prompt fading: 16 glyph-sized quads copied 1:1 in a tint of changing alpha.
+void TintedGlyphs(benchmark::State& state)
+{
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(canvas, nullptr, 0xFF806040u);
+    SDL_Surface* glyph = SoftEdgedPicture(64, 64);
+    PixelsView view{glyph->pixels, glyph->w, glyph->h, glyph->pitch};
+    std::vector<Vertex> v(16 * 6);
+    const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+    int alpha = 0;
+    for (auto _ : state) {
+        alpha = (alpha + 13) % 256;
+        for (int i = 0; i < 16; ++i)
+            DrawList::QuadVertices({600.0f + 66.0f * float(i), 900, 64, 64}, {0, 0, 1, 1},
+                                   Color::Hex(0x3B3340, uint8_t(alpha)), v.data() + i * 6);
+        benchmark::DoNotOptimize(DrawTintedQuads(canvas, clip, view, v.data(), v.size(), true));
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * 16 * 64 * 64 * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(glyph);
+    SDL_FreeSurface(canvas);
+}
+BENCHMARK(TintedGlyphs)->Unit(benchmark::kMicrosecond);
+
+// A character's part turned a little (a waving arm): a 300x400 picture blended through our
+// triangle rasteriser.
+void TurnedPart(benchmark::State& state)
+{
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(canvas, nullptr, 0xFF806040u);
+    SDL_Surface* part = SoftEdgedPicture(300, 400);
+    const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+    const float c = std::cos(0.2f), s = std::sin(0.2f);
+    auto at = [&](float x, float y, float u, float w) {
+        return Vertex{{800 + x * c - y * s, 300 + x * s + y * c}, Color::White(), {u, w}};
+    };
+    const Vertex v[6] = {at(0, 0, 0, 0), at(300, 0, 1, 0), at(300, 400, 1, 1),
+                         at(300, 400, 1, 1), at(0, 400, 0, 1), at(0, 0, 0, 0)};
+    for (auto _ : state) benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, part, v, 6, true));
+    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * 300 * 400 * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(part);
+    SDL_FreeSurface(canvas);
+}
+BENCHMARK(TurnedPart)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -161,6 +165,56 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
 // x / 255 rounded down, exact for every product of two bytes.
 inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
+// One row of a tinted copy: Put's arithmetic for a tinted texel. Blended, it is done without
+// branches: a clear result (a = 0) gives d * 255 / 255 = d, an opaque one t * 255 / 255 + 0 = t,
+// so the pixels SDL's blitter leaves or overwrites come out the same, and four pixels go at a
+// time in 16-bit lanes (every product of two bytes fits, and so does Div255's sum).
+void TintRow(const uint8_t* s, uint8_t* d, int n, Color tint, bool blend)
+{
+    const uint32_t m[4] = {tint.r, tint.g, tint.b, tint.a};
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    auto div255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+    const short mr = short(tint.r), mg = short(tint.g), mb = short(tint.b), ma = short(tint.a);
+    // Colour lanes tinted, the alpha lane by alpha (copied) or left for the blend's own alpha.
+    const __m128i tintAll = _mm_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma);
+    const __m128i tintColour = _mm_setr_epi16(mr, mg, mb, 0, mr, mg, mb, 0);
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i alphaTint = _mm_set1_epi16(ma);
+    // Two pixels in 16-bit lanes.
+    auto blendTwo = [&](__m128i sp, __m128i dp) {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+        const __m128i a = div255(_mm_mullo_epi16(sa, alphaTint));
+        const __m128i c = _mm_or_si128(div255(_mm_mullo_epi16(sp, tintColour)), alphaLane);
+        return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+    };
+    for (; x + 4 <= n; x += 4, s += 16, d += 16) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        const __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
+        __m128i r;
+        if (blend) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            r = _mm_packus_epi16(blendTwo(lo, _mm_unpacklo_epi8(dp, zero)), blendTwo(hi, _mm_unpackhi_epi8(dp, zero)));
+        } else {
+            r = _mm_packus_epi16(div255(_mm_mullo_epi16(lo, tintAll)), div255(_mm_mullo_epi16(hi, tintAll)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
+    }
+#endif
+    for (; x < n; ++x, s += 4, d += 4) {
+        const uint32_t a = Div255(s[3] * m[3]);
+        if (!blend) {
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(s[c] * m[c]));
+            d[3] = uint8_t(a);
+            continue;
+        }
+        const uint32_t k = 255 - a;
+        for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(Div255(s[c] * m[c]) * a) + Div255(k * d[c]));
+        d[3] = uint8_t(a + Div255(k * d[3]));
+    }
+}
+
 // Where SDL's software renderer copies an axis-aligned quad: it turns the two triangles back
 // into a source rectangle (texture coordinates times the size, truncated) and a destination
 // one (corners truncated), and copies 1:1 when their sizes agree.
@@ -208,33 +262,10 @@ bool DrawTintedQuads(SDL_Surface* target, const SDL_Rect& clip, const PixelsView
         SDL_Rect to;
         if (!SDL_IntersectRect(&dst, &cut, &to)) continue;
         const Color t = v[i].color;
-        const uint32_t mr = t.r, mg = t.g, mb = t.b, ma = t.a;
         for (int y = to.y; y < to.y + to.h; ++y) {
             const uint8_t* s = in + size_t(src.y + y - dst.y) * size_t(picture.pitch) + size_t(src.x + to.x - dst.x) * 4;
             uint8_t* d = out + size_t(y) * size_t(target->pitch) + size_t(to.x) * 4;
-            // Put's arithmetic for a tinted texel, with clear texels (most of a glyph) skipped
-            // first: they leave a blended pixel as it was.
-            for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
-                const uint32_t a0 = s[3];
-                if (blend && a0 == 0) continue;
-                uint32_t r = Div255(s[0] * mr), g = Div255(s[1] * mg), b = Div255(s[2] * mb), a = Div255(a0 * ma);
-                if (!blend || a == 255) {
-                    d[0] = uint8_t(r);
-                    d[1] = uint8_t(g);
-                    d[2] = uint8_t(b);
-                    d[3] = uint8_t(a);
-                    continue;
-                }
-                if (a == 0) continue;
-                r = Div255(r * a);
-                g = Div255(g * a);
-                b = Div255(b * a);
-                const uint32_t k = 255 - a;
-                d[0] = uint8_t(r + Div255(k * d[0]));
-                d[1] = uint8_t(g + Div255(k * d[1]));
-                d[2] = uint8_t(b + Div255(k * d[2]));
-                d[3] = uint8_t(a + Div255(k * d[3]));
-            }
+            TintRow(s, d, to.w, t, blend);
         }
     }
     return true;
