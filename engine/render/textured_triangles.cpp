@@ -39,58 +39,75 @@ Edge MakeEdge(const Corner& a, const Corner& b)
     return {-dy, dx, inclusive ? 0 : -1};
 }
 
-struct Blend {
-    int mr, mg, mb, ma;
-    bool modColor, modAlpha, blend;
-};
+// x / 255 rounded down, exact for every product of two bytes.
+inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
 
-inline void Put(uint8_t* d, const uint8_t* s, const Blend& b)
+// One row of texels tinted and copied or blended as SDL's generic blitter does it: colour and
+// alpha modulated, then (blended) premultiplied and src + (255 - srcA) * dst / 255, each step
+// in integers rounded down. Blended, it is done without
+// branches: a clear result (a = 0) gives d * 255 / 255 = d, an opaque one t * 255 / 255 + 0 = t,
+// so the pixels SDL's blitter leaves or overwrites come out the same, and four pixels go at a
+// time in 16-bit lanes (every product of two bytes fits, and so does Div255's sum).
+void TintRow(const uint8_t* s, uint8_t* d, int n, Color tint, bool blend)
 {
-    int sr = s[0], sg = s[1], sb = s[2], sa = s[3];
-    if (b.modColor) {
-        sr = sr * b.mr / 255;
-        sg = sg * b.mg / 255;
-        sb = sb * b.mb / 255;
+    const uint32_t m[4] = {tint.r, tint.g, tint.b, tint.a};
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    auto div255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+    const short mr = short(tint.r), mg = short(tint.g), mb = short(tint.b), ma = short(tint.a);
+    // Colour lanes tinted, the alpha lane by alpha (copied) or left for the blend's own alpha.
+    const __m128i tintAll = _mm_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma);
+    const __m128i tintColour = _mm_setr_epi16(mr, mg, mb, 0, mr, mg, mb, 0);
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i alphaTint = _mm_set1_epi16(ma);
+    // Two pixels in 16-bit lanes.
+    auto blendTwo = [&](__m128i sp, __m128i dp) {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
+        const __m128i a = div255(_mm_mullo_epi16(sa, alphaTint));
+        const __m128i c = _mm_or_si128(div255(_mm_mullo_epi16(sp, tintColour)), alphaLane);
+        return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
+    };
+    // Most of a glyph is clear and most of a character's part opaque: four such texels in a
+    // row are left or copied as they are (what the arithmetic gives them).
+    const bool plain = tint == Color::White();
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    for (; x + 4 <= n; x += 4, s += 16, d += 16) {
+        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        if (blend || plain) {
+            const __m128i alpha = _mm_and_si128(sp, alphaBytes);
+            if (blend && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) continue;
+            if (plain && _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, alphaBytes)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sp);
+                continue;
+            }
+        }
+        const __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
+        __m128i r;
+        if (blend) {
+            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            r = _mm_packus_epi16(blendTwo(lo, _mm_unpacklo_epi8(dp, zero)), blendTwo(hi, _mm_unpackhi_epi8(dp, zero)));
+        } else {
+            r = _mm_packus_epi16(div255(_mm_mullo_epi16(lo, tintAll)), div255(_mm_mullo_epi16(hi, tintAll)));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
     }
-    if (b.modAlpha) sa = sa * b.ma / 255;
-    if (!b.blend || sa == 255) {
-        d[0] = uint8_t(sr);
-        d[1] = uint8_t(sg);
-        d[2] = uint8_t(sb);
-        d[3] = uint8_t(sa);
-        return;
+#endif
+    for (; x < n; ++x, s += 4, d += 4) {
+        const uint32_t a = Div255(s[3] * m[3]);
+        if (!blend) {
+            for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(s[c] * m[c]));
+            d[3] = uint8_t(a);
+            continue;
+        }
+        const uint32_t k = 255 - a;
+        for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(Div255(s[c] * m[c]) * a) + Div255(k * d[c]));
+        d[3] = uint8_t(a + Div255(k * d[3]));
     }
-    if (sa == 0) return;   // SDL's formula leaves the pixel as it was
-    // SDL_Blit_Slow's blend: premultiply, then src + (255 - srcA) * dst / 255, in integers.
-    sr = sr * sa / 255;
-    sg = sg * sa / 255;
-    sb = sb * sa / 255;
-    int k = 255 - sa;
-    d[0] = uint8_t(sr + k * d[0] / 255);
-    d[1] = uint8_t(sg + k * d[1] / 255);
-    d[2] = uint8_t(sb + k * d[2] / 255);
-    d[3] = uint8_t(sa + k * d[3] / 255);
-}
-
-// Put for an untinted picture (most parts of a character): one load, and opaque or clear
-// texels (most of a part) cost no arithmetic. The same result byte for byte.
-inline void PutPlain(uint8_t* d, const uint8_t* s, bool blend)
-{
-    const int sa = s[3];
-    if (!blend || sa == 255) {
-        std::memcpy(d, s, 4);
-        return;
-    }
-    if (sa == 0) return;
-    const int k = 255 - sa;
-    d[0] = uint8_t(s[0] * sa / 255 + k * d[0] / 255);
-    d[1] = uint8_t(s[1] * sa / 255 + k * d[1] / 255);
-    d[2] = uint8_t(s[2] * sa / 255 + k * d[2] / 255);
-    d[3] = uint8_t(sa + k * d[3] / 255);
 }
 
 void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, Corner a, Corner b, Corner c,
-             const Blend& blend)
+             Color tint, bool blend)
 {
     int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
@@ -118,7 +135,9 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
     const auto* src = static_cast<const uint8_t*>(picture->pixels);
     const int srcPitch = picture->pitch;
     auto* dstBase = static_cast<uint8_t*>(target->pixels);
-    const bool plain = !blend.modColor && !blend.modAlpha;
+    // A run's texels are fetched into a row (the nearest texel, clamped at the edges), then
+    // tinted and blended as a tinted copy is, four pixels at a time.
+    uint8_t texels[4 * 256];
 
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t py = y * kSub + kSub / 2, px = x0 * kSub + kSub / 2;
@@ -137,81 +156,28 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
         int64_t fu = std::llround((wa * a.u + wb * b.u + wc * c.u) * inv * 65536.0);
         int64_t fv = std::llround((wa * a.v + wb * b.v + wc * c.v) * inv * 65536.0);
         uint8_t* d = dstBase + size_t(y) * size_t(target->pitch) + size_t(x0 + lo) * 4;
-        if (plain) {
+        for (int64_t k = lo; k <= hi;) {
+            const int n = int(std::min<int64_t>(hi - k + 1, 256));
+            const int64_t lastU = (fu + (n - 1) * fduX) >> 16, lastV = (fv + (n - 1) * fdvX) >> 16;
             // Texel coordinates are linear along the run: when both ends fall inside the
-            // picture, every pixel between does and needs no clamping.
-            const int64_t n = hi - lo, lastU = (fu + n * fduX) >> 16, lastV = (fv + n * fdvX) >> 16;
+            // picture, every texel between does and needs no clamping.
             const bool inside = std::min(fu >> 16, lastU) >= 0 && std::max(fu >> 16, lastU) < W &&
                                 std::min(fv >> 16, lastV) >= 0 && std::max(fv >> 16, lastV) < H;
+            uint8_t* t = texels;
             if (inside) {
-                for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX)
-                    PutPlain(d, src + size_t(fv >> 16) * size_t(srcPitch) + size_t(fu >> 16) * 4, blend.blend);
-                continue;
+                for (int j = 0; j < n; ++j, t += 4, fu += fduX, fv += fdvX)
+                    std::memcpy(t, src + size_t(fv >> 16) * size_t(srcPitch) + size_t(fu >> 16) * 4, 4);
+            } else {
+                for (int j = 0; j < n; ++j, t += 4, fu += fduX, fv += fdvX) {
+                    const int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
+                    const int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
+                    std::memcpy(t, src + size_t(ty) * size_t(srcPitch) + size_t(tx) * 4, 4);
+                }
             }
-            for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX) {
-                int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
-                int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
-                PutPlain(d, src + size_t(ty) * size_t(srcPitch) + size_t(tx) * 4, blend.blend);
-            }
-            continue;
+            TintRow(texels, d, n, tint, blend);
+            d += 4 * n;
+            k += n;
         }
-        for (int64_t k = lo; k <= hi; ++k, d += 4, fu += fduX, fv += fdvX) {
-            int tx = int(std::clamp<int64_t>(fu >> 16, 0, W - 1));
-            int ty = int(std::clamp<int64_t>(fv >> 16, 0, H - 1));
-            Put(d, src + size_t(ty) * size_t(srcPitch) + size_t(tx) * 4, blend);
-        }
-    }
-}
-// x / 255 rounded down, exact for every product of two bytes.
-inline uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
-
-// One row of a tinted copy: Put's arithmetic for a tinted texel. Blended, it is done without
-// branches: a clear result (a = 0) gives d * 255 / 255 = d, an opaque one t * 255 / 255 + 0 = t,
-// so the pixels SDL's blitter leaves or overwrites come out the same, and four pixels go at a
-// time in 16-bit lanes (every product of two bytes fits, and so does Div255's sum).
-void TintRow(const uint8_t* s, uint8_t* d, int n, Color tint, bool blend)
-{
-    const uint32_t m[4] = {tint.r, tint.g, tint.b, tint.a};
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
-    auto div255 = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
-    const short mr = short(tint.r), mg = short(tint.g), mb = short(tint.b), ma = short(tint.a);
-    // Colour lanes tinted, the alpha lane by alpha (copied) or left for the blend's own alpha.
-    const __m128i tintAll = _mm_setr_epi16(mr, mg, mb, ma, mr, mg, mb, ma);
-    const __m128i tintColour = _mm_setr_epi16(mr, mg, mb, 0, mr, mg, mb, 0);
-    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i alphaTint = _mm_set1_epi16(ma);
-    // Two pixels in 16-bit lanes.
-    auto blendTwo = [&](__m128i sp, __m128i dp) {
-        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sp, 0xFF), 0xFF);
-        const __m128i a = div255(_mm_mullo_epi16(sa, alphaTint));
-        const __m128i c = _mm_or_si128(div255(_mm_mullo_epi16(sp, tintColour)), alphaLane);
-        return _mm_add_epi16(div255(_mm_mullo_epi16(c, a)), div255(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
-    };
-    for (; x + 4 <= n; x += 4, s += 16, d += 16) {
-        const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-        const __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
-        __m128i r;
-        if (blend) {
-            const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-            r = _mm_packus_epi16(blendTwo(lo, _mm_unpacklo_epi8(dp, zero)), blendTwo(hi, _mm_unpackhi_epi8(dp, zero)));
-        } else {
-            r = _mm_packus_epi16(div255(_mm_mullo_epi16(lo, tintAll)), div255(_mm_mullo_epi16(hi, tintAll)));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), r);
-    }
-#endif
-    for (; x < n; ++x, s += 4, d += 4) {
-        const uint32_t a = Div255(s[3] * m[3]);
-        if (!blend) {
-            for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(s[c] * m[c]));
-            d[3] = uint8_t(a);
-            continue;
-        }
-        const uint32_t k = 255 - a;
-        for (int c = 0; c < 3; ++c) d[c] = uint8_t(Div255(Div255(s[c] * m[c]) * a) + Div255(k * d[c]));
-        d[3] = uint8_t(a + Div255(k * d[3]));
     }
 }
 
@@ -290,9 +256,7 @@ bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_
             c[k] = {std::llround(double(p.position.x) * kSub), std::llround(double(p.position.y) * kSub),
                     std::trunc(double(p.uv.x) * (W - 1)), std::trunc(double(p.uv.y) * (H - 1))};
         }
-        const Color t = v[i].color;
-        Blend b{t.r, t.g, t.b, t.a, t.r != 255 || t.g != 255 || t.b != 255, t.a != 255, blend};
-        DrawOne(target, cut, picture, c[0], c[1], c[2], b);
+        DrawOne(target, cut, picture, c[0], c[1], c[2], v[i].color, blend);
     }
     return true;
 }
