@@ -393,8 +393,16 @@ bool Scene::Busy() const
     if (keptAwake) return true;
     for (auto& s : systems)
         if (s->Busy()) return true;
-    for (Component* c : components)
-        if (c && c->IsActive() && ((c->awoken && !c->started) || c->tasks.ConditionHolds())) return true;
+    // A component waits for its Start only after one was made, woken, shown or enabled since
+    // the last Start pass, and only those a task was started on can have a task: the loop asks
+    // after every frame, and walking all 1300 components of the story scene cost it more than
+    // the frame's own scene work.
+    if (startPending)
+        for (Component* c : components)
+            if (c && c->awoken && !c->started && c->IsActive()) return true;
+    for (const auto* owners : {&taskOwners, &newTaskOwners})
+        for (Component* c : *owners)
+            if (c->IsActive() && c->tasks.ConditionHolds()) return true;
     return false;
 }
 
@@ -402,7 +410,9 @@ double Scene::NextWake() const
 {
     double best = NextTaskWake();
     for (auto& s : systems) best = std::min(best, s->NextWake());
-    for (Component* c : components)
+    // With no Awake or Start pending, every active component has started, so the started ones
+    // hold every component that can answer.
+    for (Component* c : awakePending || startPending ? components : running)
         if (c && c->IsActive()) best = std::min(best, c->NextWake());
     return best;
 }
@@ -410,8 +420,9 @@ double Scene::NextWake() const
 double Scene::NextTaskWake() const
 {
     double best = std::numeric_limits<double>::max();
-    for (Component* c : components)
-        if (c && c->IsActive()) best = std::min(best, c->tasks.NextWake());
+    for (const auto* owners : {&taskOwners, &newTaskOwners})
+        for (Component* c : *owners)
+            if (c->IsActive()) best = std::min(best, c->tasks.NextWake());
     return best;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -277,4 +279,91 @@ TEST(SceneLifecycle, ADestroyedComponentIsNotUpdatedAgain)
     j.lines.clear();
     Frame(s);
     EXPECT_EQ(j.lines, (std::vector<std::string>{"kept.Update"}));
+}
+
+namespace {
+struct Waker : Component {
+    double at = 0;
+    double NextWake() const override { return at; }
+};
+struct Spawner : Component {
+    std::function<void()> once;
+    void Update() override
+    {
+        if (once) std::exchange(once, nullptr)();
+    }
+};
+Task WaitThen(float seconds)
+{
+    co_await WaitSeconds(seconds);
+}
+Task WaitFor(const bool* flag)
+{
+    co_await WaitUntil([flag] { return *flag; });
+}
+} // namespace
+
+TEST(SceneWakes, EveryActiveComponentAnswersHoweverItBecameActive)
+{
+    // The loop asks between frames; a component that just became active (not started yet)
+    // must be heard as one that has run for a while, and a hidden or disabled one not at all.
+    Time::Reset();
+    Scene s;
+    auto* running = s.CreateObject("Running")->AddComponent<Waker>();
+    running->at = 50;
+    SceneObject* hidden = s.CreateObject("Hidden");
+    hidden->SetActive(false);
+    auto* shownLater = hidden->AddComponent<Waker>();
+    shownLater->at = 40;
+    auto* disabled = s.CreateObject("Disabled")->AddComponent<Waker>();
+    disabled->at = 30;
+    disabled->SetEnabled(false);
+    auto* spawner = s.CreateObject("Spawner")->AddComponent<Spawner>();
+    Frame(s);
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), 50) << "only the running one";
+
+    hidden->SetActive(true);
+    EXPECT_EQ(s.NextWake(), 40) << "shown, before its Start";
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), 40) << "shown and started";
+    hidden->SetActive(false);
+    EXPECT_EQ(s.NextWake(), 50) << "hidden again";
+
+    disabled->SetEnabled(true);
+    EXPECT_EQ(s.NextWake(), 30) << "enabled, before its Start";
+    disabled->SetEnabled(false);
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), 50) << "disabled";
+
+    spawner->once = [&] { s.CreateObject("Made")->AddComponent<Waker>()->at = 20; };
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), 20) << "made during a frame, before its Awake";
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), 20) << "made, woken and started";
+}
+
+TEST(SceneWakes, TasksOfEveryOwnerCountAndOnlyWhileActive)
+{
+    Time::Reset();
+    Scene s;
+    SceneObject* a = s.CreateObject("A");
+    auto* owner = a->AddComponent<Spawner>();
+    auto* other = s.CreateObject("B")->AddComponent<Spawner>();
+    Frame(s);
+    EXPECT_EQ(s.NextWake(), Component::kNoWake);
+    EXPECT_FALSE(s.Busy());
+
+    owner->StartTask(WaitThen(2.0f));
+    const double due = s.NextWake();
+    EXPECT_NEAR(due, Time::Now() + 2.0, 1e-6) << "a wait for seconds";
+    bool flag = false;
+    other->once = [&] { other->StartTask(WaitFor(&flag)); };   // started while the frame runs
+    Frame(s);
+    EXPECT_FALSE(s.Busy()) << "a condition that does not hold keeps nothing awake";
+    flag = true;
+    EXPECT_TRUE(s.Busy()) << "it holds: the next frame resumes it";
+    flag = false;
+    a->SetActive(false);
+    EXPECT_EQ(s.NextWake(), Component::kNoWake) << "a hidden owner's tasks ended";
 }
