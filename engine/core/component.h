@@ -10,6 +10,7 @@
 // Frame tasks started here (StartTask) belong to this component: they stop on StopAllTasks,
 // on disable and on destroy. Its member coroutines stop then too wherever they were started:
 // `other->StartTask(Fade())` ends when this component is disabled or destroyed.
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -61,6 +62,14 @@ public:
     // Destroys this component alone at the end of the frame; its object stays.
     void DestroySelf();
 
+    // What the draw walk looks for in every shown object each frame, set by the kinds'
+    // constructors: a flag read instead of two dynamic_casts a component.
+    enum DrawRole : uint8_t { kNoDrawRole = 0, kDraws = 1, kFades = 2 };
+    DrawRole Role() const { return role; }
+
+protected:
+    void SetRole(DrawRole r) { role = r; }
+
 private:
     // Its tasks end here and its member coroutines elsewhere: it is being disabled or destroyed.
     void EndTasks();
@@ -76,6 +85,7 @@ private:
     bool taskOwner = false;     // in the scene's taskOwners
     bool enabledCalled = false; // OnEnable ran and OnDisable has not
     bool destroyed = false;     // marked for removal
+    DrawRole role = kNoDrawRole;
 };
 
 } // namespace engine

@@ -12,6 +12,7 @@ namespace engine {
 // renderer knows only this; the UI's CanvasGroup adds interaction flags on top.
 class AlphaGroup : public Component {
 public:
+    AlphaGroup() { SetRole(kFades); }
     float alpha = 1.0f;
 };
 
@@ -21,6 +22,7 @@ struct DrawContext {
 
 class Graphic : public Component {
 public:
+    Graphic() { SetRole(kDraws); }
     Color color = Color::White();
     // Takes part in the pointer hit test (the topmost raycast target under the pointer wins).
     bool raycastTarget = true;

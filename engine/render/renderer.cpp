@@ -21,11 +21,12 @@ void Visit(SceneObject& object, float alpha, DrawList& out, std::vector<Drawn>& 
 {
     if (!object.ActiveSelf() || object.Destroyed()) return;
     for (auto& c : object.Components())
-        if (auto* g = dynamic_cast<const AlphaGroup*>(c.get()); g && g->Enabled()) alpha *= g->alpha;
+        if (c->Role() == Component::kFades && c->Enabled()) alpha *= static_cast<const AlphaGroup*>(c.get())->alpha;
     if (alpha <= 0) return;
     DrawContext ctx{alpha};
     for (auto& c : object.Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->IsActive()) {
+        if (c->Role() == Component::kDraws && c->IsActive()) {
+            auto* g = static_cast<Graphic*>(c.get());
             g->Draw(out, ctx);
             drawn.push_back({g, out.items.size()});
         }
