@@ -61,6 +61,14 @@ void StageExit::Update()
     GetScene().KeepAwake();
 }
 
+engine::RigRenderer* StagePresence::Rig() { return Object().GetComponent<engine::RigRenderer>(); }
+
+void StagePresence::EndEntrance()
+{
+    entering = false;
+    if (engine::RigRenderer* rig = Rig()) rig->offset = {};
+}
+
 void StagePresence::OnEnable()
 {
     if (!group) return;
@@ -69,32 +77,45 @@ void StagePresence::OnEnable()
         group->alpha = 1;
         return;
     }
+    const engine::Vec2 at = Object().Transform().WorldPosition();
     // Back where its stand-in set off from: one of them is enough.
     if (leaving && leaving->Leaving()) {
-        const engine::Vec2 d = leaving->From() - Object().Transform().WorldPosition();
+        const engine::Vec2 d = leftFrom - at;
         if (std::fabs(d.x) < 1 && std::fabs(d.y) < 1) leaving->Stop();
     }
     group->alpha = 0;
     entering = true;
+    // From the side of the nearer edge, as a leave goes out toward it.
+    slideFrom = at.x < StageExit::kScreenWidth / 2 ? -enterSlide : enterSlide;
+    if (engine::RigRenderer* rig = Rig()) rig->offset = {slideFrom, 0};
 }
 
 void StagePresence::Update()
 {
     if (!entering || !group) return;
     group->alpha = enterSeconds > 0 ? std::min(1.0f, group->alpha + engine::Time::Delta() / enterSeconds) : 1.0f;
-    entering = group->alpha < 1;
+    if (group->alpha >= 1) {
+        EndEntrance();
+        return;
+    }
+    // Eased out: quick while she is still faint, settling gently as she shows.
+    if (engine::RigRenderer* rig = Rig()) rig->offset = {slideFrom * (1 - std::sin(group->alpha * 1.5707963f)), 0};
     GetScene().KeepAwake();
 }
 
 void StagePresence::OnDisable()
 {
     // Only the character's own switch-off is a leave; a scene closing or a parent hidden is not.
+    engine::RigRenderer* rig = Rig();
+    const engine::Vec2 drawnAt = Object().Transform().WorldPosition() + (rig ? rig->offset : engine::Vec2{});
+    if (entering) EndEntrance();
     if (!leaving || Object().ActiveSelf() || Object().Destroyed()) return;
     const engine::SceneObject* parent = Object().Parent();
     if (!parent || !parent->ActiveInHierarchy()) return;
-    const auto* rig = Object().GetComponent<engine::RigRenderer>();
     if (!rig) return;
     const float alpha = group ? group->alpha * 1.0f : 1.0f;
     if (alpha <= 0) return;
-    leaving->Leave(*rig, Object().Transform().WorldPosition(), alpha);
+    // Leaves from where she is drawn, mid-entrance too, so the stand-in takes over in place.
+    leftFrom = Object().Transform().WorldPosition();
+    leaving->Leave(*rig, drawnAt, alpha);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Characters come and go with a move instead of a pop. On the character's object: shown again
-// (after a lesson panel or a quiz hid it) it fades in over `enterSeconds`; switched off, its
+// (after a lesson panel or a quiz hid it) it fades in over `enterSeconds` while its drawing
+// slides `enterSlide` px in from the nearer screen edge's side, easing to a stop on the object's
+// point (the object itself stays where cues put it, so stage points hold); switched off, its
 // object is off at once (everything asking whether it is shown hears the same answer as
 // before) while a stand-in on `leaving`, drawn from the same rig, walks off toward the nearer
 // screen edge in `seconds`, setting off slowly and fading out on the way (a fading rig is drawn
@@ -53,12 +55,17 @@ public:
     engine::CanvasGroup* group = nullptr;   // on the character's object
     StageExit* leaving = nullptr;           // the stand-in
     float enterSeconds = 0.35f;
+    float enterSlide = 60;                  // px the drawing comes from, toward the nearer edge
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
 private:
+    engine::RigRenderer* Rig();
+    void EndEntrance();
     bool built = false;
     bool entering = false;
+    float slideFrom = 0;                    // the drawing's x offset at the entrance's start
+    engine::Vec2 leftFrom;                  // the object's point when it last left
 };

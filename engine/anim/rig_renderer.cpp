@@ -83,7 +83,7 @@ Affine RigRenderer::Placement() const
     float objScale = size.y != 0 ? world.h / size.y : 1.0f;
     if (!std::isfinite(objScale) || objScale <= 0) objScale = 1;
     float s = scale * objScale;
-    return Affine::Translate(tr.WorldPosition()) * Affine::Scale({flipX ? -s : s, s});
+    return Affine::Translate(tr.WorldPosition() + offset) * Affine::Scale({flipX ? -s : s, s});
 }
 
 namespace {
@@ -378,10 +378,16 @@ bool RigRenderer::DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*,
     const Rect area{left, top, right - left, bottom - top};
 
     // The same parts at the same places in the same pictures: the picture already holds them.
+    // Places are taken from the picture's corner, so a rig that only slides (an entrance) keeps
+    // its picture and the picture moves.
     std::vector<std::pair<uint64_t, std::array<Vertex, 6>>> holds;
     holds.reserve(parts.size());
-    for (const auto& [texture, quad] : parts) holds.push_back({texture->Id() * 1000003u + texture->Version(), quad});
-    const bool same = layer && layerArea == area && holds.size() == layerHolds.size() &&
+    for (const auto& [texture, quad] : parts) {
+        std::array<Vertex, 6> moved = quad;
+        for (Vertex& v : moved) v.position -= Vec2{area.x, area.y};
+        holds.push_back({texture->Id() * 1000003u + texture->Version(), moved});
+    }
+    const bool same = layer && layerArea.w == area.w && layerArea.h == area.h && holds.size() == layerHolds.size() &&
                       std::equal(holds.begin(), holds.end(), layerHolds.begin(), [](const auto& x, const auto& y) {
                           return x.first == y.first &&
                                  std::memcmp(x.second.data(), y.second.data(), sizeof(x.second)) == 0;
@@ -393,11 +399,9 @@ bool RigRenderer::DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*,
         if (!target) return false;
         SDL_FillRect(target, nullptr, 0);
         const SDL_Rect clip{0, 0, w, h};
-        for (const auto& [texture, quad] : parts) {
-            std::array<Vertex, 6> moved = quad;
-            for (Vertex& v : moved) v.position -= Vec2{area.x, area.y};
-            DrawTexturedTriangles(target, clip, texture->Pixels(), moved.data(), moved.size(), true);
-        }
+        for (size_t i = 0; i < parts.size(); ++i)
+            DrawTexturedTriangles(target, clip, parts[i].first->Pixels(), holds[i].second.data(), holds[i].second.size(),
+                                  true);
         // The blend leaves colour premultiplied by coverage; the canvas blends straight alpha.
         if (SDL_LockSurface(target) == 0) {
             for (int y = 0; y < h; ++y) {
@@ -413,9 +417,9 @@ bool RigRenderer::DrawAsOne(DrawList& out, const std::vector<std::pair<Texture*,
             SDL_UnlockSurface(target);
         }
         layer->MarkChanged();
-        layerArea = area;
         layerHolds = std::move(holds);
     }
+    layerArea = area;
     out.AddQuad(layer.get(), area, {0, 0, 1, 1}, Color{255, 255, 255, alpha});
     return true;
 }

@@ -29,6 +29,9 @@ public:
     // While set, the mouth speaks (the rig's talk clip's mouth shapes from the moment it was
     // set) over whatever the body plays; the story sets it while this character's line types.
     bool talking = false;
+    // Canvas px the drawing stands off the object's point (an entrance's move): where cues put
+    // the object, and what asks where it is, stays the same; bounds and pivots follow the drawing.
+    Vec2 offset;
 
     RigRenderer() { raycastTarget = false; }
 

@@ -2,6 +2,7 @@
 // the new one, and a character shown again fades in instead of popping.
 #include "tests/story/story_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include <map>
@@ -103,6 +104,108 @@ TEST_F(StoryTest, ACharacterShownAgainFadesIn)
     if (const char* dir = std::getenv("HOMESTAY_SHOTS")) game.Screenshot(std::string(dir) + "/enter_half.png");
     game.RunSeconds(0.5);
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+}
+
+// Shown again, she slides in from the side of the nearer edge as she fades, easing to a stop on
+// her point; only the drawing moves, the object stays on the point all along.
+TEST_F(StoryTest, ACharacterShownAgainSlidesInOntoHerPoint)
+{
+    struct Case {
+        float x;      // where she is shown
+        float side;   // the sign of where she comes from
+        const char* shots;
+    };
+    for (const Case& c : {Case{1500, +1, "enter_right"}, Case{480, -1, "enter_left"}}) {
+        Boot();
+        engine::SceneObject* hiyori = gm->hiyori_Obj;
+        auto* rig = hiyori->GetComponent<engine::RigRenderer>();
+        auto* group = hiyori->GetComponent<engine::CanvasGroup>();
+        auto* presence = hiyori->GetComponent<StagePresence>();
+        hiyori->Transform().SetWorldPosition({c.x, 1040});
+        game.RunFrames(1);
+        const engine::Rect standing = rig->Bounds();
+        hiyori->SetActive(false);
+        game.RunSeconds(0.7);   // her leave is over
+        hiyori->SetActive(true);
+        game.RunFrames(1);
+        EXPECT_GT(rig->offset.x * c.side, presence->enterSlide / 2) << c.x << ": starts off to the side";
+        EXPECT_LT(group->alpha, 0.2f);
+        float was = rig->offset.x, wasLeft = rig->Bounds().x;
+        int frames = 1;
+        while (group->alpha < 1 && frames < 60) {
+            game.RunFrames(1);
+            ++frames;
+            EXPECT_EQ(hiyori->Transform().WorldPosition(), (engine::Vec2{c.x, 1040})) << "the object stays on the point";
+            EXPECT_LE(std::fabs(rig->offset.x), std::fabs(was)) << c.x << ", frame " << frames << ": eases in, never back";
+            EXPECT_EQ(rig->offset.y, 0.0f);
+            const float left = rig->Bounds().x;
+            EXPECT_LT(std::fabs(left - wasLeft), 6.0f) << c.x << ", frame " << frames << ": no jump";
+            was = rig->offset.x;
+            wasLeft = left;
+            if (group->alpha < 1) {
+                engine::DrawList drawn;
+                rig->Draw(drawn, {group->alpha});
+                EXPECT_EQ(drawn.items.size(), 1u) << "fading as one picture";
+            }
+            if (const char* dir = std::getenv("HOMESTAY_SHOTS"); dir && frames % 4 == 2)
+                game.Screenshot(std::string(dir) + "/" + c.shots + "_" + std::to_string(frames) + ".png");
+        }
+        EXPECT_NEAR(frames, presence->enterSeconds * 60, 2) << "the move takes the fade's time";
+        EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+        EXPECT_EQ(rig->offset, engine::Vec2{}) << "ends on the point";
+        EXPECT_NEAR(rig->Bounds().x, standing.x, 3) << c.x << ": drawn where she stood before";
+    }
+}
+
+// A move cued while she slides in carries the object to the cue's point in the cue's second, as
+// without an entrance; her drawing keeps easing onto the object, so nothing jumps.
+TEST_F(StoryTest, AMoveCuedMidEntranceEndsOnTheCuesPoint)
+{
+    Script("t", kHeader + Line("", "a", "2,,,,,,,,") + "\n");
+    Boot();
+    engine::SceneObject* hiyori = gm->hiyori_Obj;
+    auto* rig = hiyori->GetComponent<engine::RigRenderer>();
+    hiyori->SetActive(false);
+    game.RunSeconds(0.7);
+    hiyori->SetActive(true);
+    game.RunFrames(5);
+    ASSERT_GT(rig->offset.x, 10.0f) << "still sliding in from the right";
+    Play("t");
+    float drawnOff = rig->Bounds().x - hiyori->Transform().WorldPosition().x;
+    for (int f = 0; f < 30; ++f) {
+        game.RunFrames(1);
+        const float off = rig->Bounds().x - hiyori->Transform().WorldPosition().x;
+        EXPECT_LT(std::fabs(off - drawnOff), 6.0f) << "frame " << f << ": the drawing stays with the object";
+        drawnOff = off;
+    }
+    EXPECT_EQ(rig->offset, engine::Vec2{});
+    game.RunSeconds(0.5 + 0.05);   // the move's second is over
+    EXPECT_FLOAT_EQ(hiyori->Transform().WorldPosition().x, 720);
+    EXPECT_FLOAT_EQ(hiyori->Transform().WorldPosition().y, 1040);
+}
+
+// Switched off while sliding in, her stand-in sets off from where she is drawn; shown again at
+// her point meanwhile, she is the only one on stage.
+TEST_F(StoryTest, ALeaveMidEntranceSetsOffFromWhereSheIsDrawn)
+{
+    Boot();
+    engine::SceneObject* hiyori = gm->hiyori_Obj;
+    auto* rig = hiyori->GetComponent<engine::RigRenderer>();
+    auto* exit = game.Find("GameManager/HiyoriLeaving")->GetComponent<StageExit>();
+    const engine::Vec2 at = hiyori->Transform().WorldPosition();
+    hiyori->SetActive(false);
+    game.RunSeconds(0.7);
+    hiyori->SetActive(true);
+    game.RunFrames(8);
+    const float drawnX = at.x + rig->offset.x;
+    ASSERT_GT(rig->offset.x, 1.0f);
+    hiyori->SetActive(false);
+    ASSERT_TRUE(exit->Leaving());
+    EXPECT_FLOAT_EQ(exit->From().x, drawnX);
+    EXPECT_EQ(rig->offset, engine::Vec2{}) << "the entrance is over";
+    game.RunFrames(3);
+    hiyori->SetActive(true);
+    EXPECT_FALSE(exit->Leaving()) << "back on the point she left: no second copy";
 }
 
 // A talk cue moves the mouth while its line types, however long the line, and stops when the
