@@ -329,6 +329,53 @@ TEST_F(RigOnStage, AFadingCharacterIsDrawnAsOnePicture)
     EXPECT_EQ(renderer->LastList().items.size(), 1 + r->Loaded()->parts.size());
 }
 
+// An offset moves the drawing, not the object: bounds and pivots follow it, the object's point
+// does not. A fading rig that only slides keeps its one picture and draws it at the new place.
+TEST_F(RigOnStage, AnOffsetSlidesTheDrawingAndAFadingPictureMovesWithIt)
+{
+    {
+        Scene::BuildScope build(scene);
+        SceneObject* night = scene.CreateObject("Night");
+        night->Transform().TopLeft(0, 0, 1920, 1080);
+        night->AddComponent<Image>()->color = Color::Hex(0x000000);
+    }
+    RigRenderer* r = Add("hiyori", false, {900, 1040});
+    r->clip = "idle";
+    r->holdAt = 0.5f;   // one still pose throughout
+    AlphaGroup* group = r->Object().AddComponent<AlphaGroup>();
+    group->alpha = 0.5f;
+    std::unique_ptr<Renderer> renderer = Renderer::Headless();
+    ASSERT_TRUE(renderer);
+    Run(0.1f);
+    const Rect at = r->Bounds();
+    const Vec2 head = *r->PartPivot("head");
+    constexpr float kSlide = 30;
+    r->offset = {kSlide, 0};
+    EXPECT_EQ(r->Object().Transform().WorldPosition(), (Vec2{900, 1040}));
+    EXPECT_FLOAT_EQ(r->Bounds().x, at.x + kSlide);
+    EXPECT_FLOAT_EQ(r->PartPivot("head")->x, head.x + kSlide);
+
+    const int x0 = int(at.x), y0 = int(at.y), w = int(at.w), h = int(at.h);
+    auto shoot = [&](int dx) {
+        renderer->Invalidate();
+        renderer->DrawScene(scene);
+        std::vector<Color> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(renderer->PixelAt(x0 + dx + x, y0 + y));
+        return pixels;
+    };
+    const std::vector<Color> aside = shoot(int(kSlide));
+    ASSERT_EQ(renderer->LastList().items.size(), 2u);
+    const Texture* picture = renderer->LastList().items[1].texture;
+    const uint64_t version = picture->Version();
+    r->offset = {};
+    const std::vector<Color> home = shoot(0);
+    ASSERT_EQ(renderer->LastList().items.size(), 2u);
+    EXPECT_EQ(renderer->LastList().items[1].texture, picture);
+    EXPECT_EQ(picture->Version(), version) << "only moved: not drawn again";
+    EXPECT_TRUE(home == aside) << "the same picture, at the object's point";
+}
+
 // A loop that sleeps until NextWake must never miss a drawn change: every frame that draws
 // something else comes at or after the wake the frame before it named. Standing, the moving
 // parts step on the 15 Hz grid of game time; only picture swaps (the blink) fall between.
