@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/anim/rig_renderer.h"
 #include "engine/core/calendar.h"
 #include "engine/platform/resources.h"
 #include "engine/testing/harness.h"
@@ -76,6 +77,17 @@ std::string Play(Harness& game, const PlayStep& step, const std::string& shotsDi
         if (!f || &f->Object() != o || !events.KeyMode())
             return "the key focus is on " + (f ? "\"" + f->Object().Path() + "\"" : std::string("nothing")) +
                    (events.KeyMode() ? "" : " (ring hidden)") + ", not \"" + arg + "\"";
+        break;
+    }
+    case K::clip: {
+        // What a character does now: the clip its rig shows (a reaction, a pose).
+        SceneObject* o = game.Find(arg);
+        if (!o) return "no object \"" + arg + "\"";
+        const RigRenderer* rig = o->GetComponent<RigRenderer>();
+        if (!rig) return "\"" + arg + "\" has no rig";
+        if (!o->ActiveInHierarchy()) return "\"" + arg + "\" is hidden";
+        const std::string shows = rig->ClipName();
+        if (shows != step.clip) return "\"" + arg + "\" shows \"" + shows + "\", not \"" + step.clip + "\"";
         break;
     }
     case K::unseen:

@@ -15,6 +15,7 @@
 //   shot NAME         write DIR/NAME.png
 //   shown PATH / hidden PATH   the object is (not) shown now
 //   unseen TEXT       no shown label contains TEXT
+//   clip PATH NAME    the character rig on that shown object shows clip NAME now
 // Blank lines and lines starting with # are skipped. Any failure names the file and line; a
 // line that is no step fails the file before anything runs (play_script.h reads them).
 #include <string>

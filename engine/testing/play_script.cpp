@@ -116,6 +116,12 @@ std::string ReadStep(const std::string& cmd, const std::string& arg, PlayStep& s
     } else if (cmd == "until" || cmd == "unseen") {
         step.kind = cmd == "until" ? K::until : K::unseen;
         if (arg.empty()) return cmd + " needs a text";
+    } else if (cmd == "clip") {
+        step.kind = K::clip;
+        const size_t space = arg.find_last_of(' ');
+        if (space == std::string::npos) return "clip needs a scene path and a clip name, got \"" + arg + "\"";
+        step.arg = Trim(arg.substr(0, space));
+        step.clip = arg.substr(space + 1);
     } else if (cmd == "shot") {
         step.kind = K::shot;
         if (!SafeName(arg)) return "shot needs a plain file name, got \"" + arg + "\"";

@@ -11,10 +11,11 @@ namespace engine::testing {
 
 struct PlayStep {
     enum class Kind { tap, touch, escape, key, hold, release, wheel, drag, type, wait, until, shown, hidden, unseen, shot,
-                      date, focused };
+                      date, focused, clip };
     Kind kind = Kind::wait;
     int line = 0;           // the file's line, from 1
     std::string arg;        // path, text or shot name
+    std::string clip;       // clip: the clip the rig on `arg` must show
     bool atPoint = false;   // touch: at `point` rather than the centre
     Vec2 point{}, to{};     // touch's point; drag from `point` to `to`
     Key key = Key::Enter;   // key, hold, release

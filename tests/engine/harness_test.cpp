@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/rig_renderer.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/app/app.h"
@@ -195,7 +196,43 @@ INSTANTIATE_TEST_SUITE_P(Lines, PlayFiles, ::testing::Values(
     PlayCase{"wait nan\n", false, "t.play:1: wait needs seconds, got \"nan\""},
     PlayCase{"wheel nan\n", false, "t.play:1: wheel needs steps (positive up), got \"nan\""},
     PlayCase{"touch 1e300 5\n", false, "t.play:1: touch takes no argument or two numbers, got \"1e300 5\""},
-    PlayCase{"tap UI/Open\nwait 1\nshown\n", false, "t.play:3: shown needs a scene path"}));
+    PlayCase{"tap UI/Open\nwait 1\nshown\n", false, "t.play:3: shown needs a scene path"},
+    PlayCase{"wait 1\nclip UI/Open\n", false, "t.play:2: clip needs a scene path and a clip name, got \"UI/Open\""},
+    PlayCase{"clip UI/Open idle\n", false, "t.play:1: \"UI/Open\" has no rig"},
+    PlayCase{"clip UI/Nowhere idle\n", false, "t.play:1: no object \"UI/Nowhere\""}));
+
+// A clip step reads what the character shows now: the clip its rig plays, only while shown.
+TEST(PlayFiles, AClipStepChecksTheClipARigShows)
+{
+    struct Case {
+        const char* text;
+        const char* message;   // "" when the file passes
+    };
+    const Case cases[] = {
+        {"clip Stage/Hiyori wave\nwait 0.5\nclip Stage/Hiyori wave\n", ""},
+        {"clip Stage/Hiyori happy\n", "t.play:1: \"Stage/Hiyori\" shows \"wave\", not \"happy\""},
+        {"clip Stage/Hidden wave\n", "t.play:1: \"Stage/Hidden\" is hidden"},
+    };
+    for (const Case& c : cases) {
+        Harness game;
+        game.Boot([](Scene& scene) {
+            SceneObject* root = scene.CreateObject("Stage");
+            root->Transform().Stretch();
+            for (const char* name : {"Hiyori", "Hidden"}) {
+                SceneObject* o = root->AddChild(name);
+                o->Transform().Place({0, 0}, {900, 1040}, {10, 10});
+                auto* rig = o->AddComponent<RigRenderer>();
+                rig->rig = "hiyori";
+                rig->clip = "wave";
+            }
+            root->FindPath("Hidden")->SetActive(false);
+        });
+        testutil::TempDir dir;
+        PlayResult r = RunPlayText(game, "t.play", c.text, dir.Str());
+        EXPECT_EQ(r.ok, *c.message == 0) << c.text << r.message;
+        EXPECT_EQ(r.message, c.message);
+    }
+}
 
 // A line that is no step fails the file before its first step runs: no half-played file.
 TEST(PlayFiles, ABadLineFailsBeforeAnythingRuns)
