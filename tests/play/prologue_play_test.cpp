@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "app/game_scene.h"
+#include "engine/anim/rig_renderer.h"
 #include "engine/core/scene.h"
 #include "engine/platform/prefs.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
 #include "lessons/prologue.h"
@@ -200,6 +202,17 @@ TEST_F(ProloguePlay, FromLaunchThroughChapterOneToTheTitleAndTheReplay)
     EXPECT_TRUE(p->hasNextEpisode);
     EXPECT_EQ(p->progress, P::study2);
     EXPECT_TRUE(gm->hiyori_Obj->ActiveSelf());
+    // Back from the lesson she comes in with a move, onto the chapter's centre point.
+    const auto* rig = gm->hiyori_Obj->GetComponent<engine::RigRenderer>();
+    const auto* group = gm->hiyori_Obj->GetComponent<engine::CanvasGroup>();
+    Frames(9);
+    EXPECT_LT(group->alpha, 0.8f);
+    EXPECT_NE(rig->offset.x, 0.0f) << "sliding in as she fades";
+    Shot("10_hiyori_enters");
+    Frames(20);
+    EXPECT_FLOAT_EQ(group->alpha, 1.0f);
+    EXPECT_EQ(rig->offset, engine::Vec2{});
+    EXPECT_FLOAT_EQ(gm->hiyori_Obj->Transform().WorldPosition().x, 1080);
     const int lines3 = ReadScriptUntilPhaseChanges(P::study2, "11_story3");
     EXPECT_GE(lines3, 29);
     ASSERT_EQ(p->progress, P::quiz);
