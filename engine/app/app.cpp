@@ -491,6 +491,7 @@ bool App::Frame()
     PollEvents();
     ApplyScreenRequests();
     ApplyTextInput();
+    renderer->PrepareFrame();
     Time::BeginFrame(SampleGameTime());
     Scene::SetCurrent(scene.get());
     scene->RunFrame();

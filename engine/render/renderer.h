@@ -44,6 +44,9 @@ public:
     static std::unique_ptr<Renderer> Headless();
     virtual ~Renderer() = default;
 
+    // The frame loop has applied this frame's events and screen changes and is about to run the
+    // scene: a window renderer can get its output ready meanwhile (nothing to do by default).
+    virtual void PrepareFrame() {}
     // Builds this frame's draw list and draws what changed. True when something was drawn.
     virtual bool DrawScene(Scene& scene) = 0;
     // The next DrawScene redraws everything (window resized, exposed, mode switched).

@@ -5,11 +5,14 @@
 // the canvas is a target texture copied whole, since a GL back buffer keeps nothing.
 #include <SDL.h>
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/platform/worker.h"
 #include "engine/render/canvas_renderer.h"
 #include "engine/render/canvas_scaler.h"
 #include "engine/render/letterbox.h"
@@ -35,6 +38,7 @@ public:
     }
     ~SoftwareWindowRenderer() override
     {
+        WaitForFill();
         DestroyNative();   // before the surface it draws into
         SDL_FreeSurface(canvas);
     }
@@ -46,12 +50,33 @@ public:
     }
     Vec2 WindowToCanvas(float x, float y) const override { return WindowPointToCanvas(window, x, y); }
 
+    // A new window surface (the first frame's, a resized window's) is 8 MB of shared memory whose
+    // pages the kernel hands out one by one as they are first written: a worker writes its black
+    // while the scene runs and draws, so the present only copies into it.
+    void PrepareFrame() override
+    {
+        if (!Worker::HasThreads()) return;
+        WaitForFill();
+        filled = {};   // one filled for a frame that showed nothing may be gone by now
+        SDL_Surface* out = SDL_GetWindowSurface(window);
+        if (!out || out == shown || !CanvasScaler::Supports(out->format)) return;
+        filled = {out, out->pixels, out->w, out->h};
+        const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
+        auto done = std::make_shared<std::promise<void>>();
+        filling = done->get_future();
+        Worker::RunInBackground([out, black, done] {
+            SDL_FillRect(out, nullptr, black);
+            done->set_value();
+        });
+    }
+
 protected:
     SDL_Texture* CanvasTarget() const override { return nullptr; }
     SDL_Surface* CanvasSurface() const override { return canvas; }
     void Present() override
     {
         SDL_RenderFlush(Native());
+        WaitForFill();   // before SDL may free the surface it fills
         SDL_Surface* out = SDL_GetWindowSurface(window);
         if (!out) {
             if (!warned) Log::Line(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -67,7 +92,7 @@ protected:
             SDL_BlitScaled(canvas, nullptr, out, &vp);
             SDL_UpdateWindowSurface(window);
         } else if (full) {
-            SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
+            if (!filled.Is(out)) SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 0, 0, 0));
             scaler.Copy(canvas, out, scaler.Viewport());
             SDL_UpdateWindowSurface(window);
         } else {
@@ -81,17 +106,33 @@ protected:
             if (!areas.empty()) SDL_UpdateWindowSurfaceRects(window, areas.data(), int(areas.size()));
         }
         presentAll = false;
+        filled = {};
         shown = out;
         shownW = out->w;
         shownH = out->h;
     }
 
 private:
+    void WaitForFill()
+    {
+        // A job dropped unrun breaks the promise, which ends the wait too.
+        if (filling.valid()) filling.wait();
+        filling = {};
+    }
+
     SDL_Window* window;
     SDL_Surface* canvas;
     CanvasScaler scaler;
     std::vector<SDL_Rect> areas;
     const SDL_Surface* shown = nullptr;
+    // The surface the fill job made black this frame (not shown yet).
+    struct Filled {
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0, h = 0;
+        bool Is(const SDL_Surface* s) const { return s == surface && s->pixels == pixels && s->w == w && s->h == h; }
+    } filled;
+    std::future<void> filling;
     int shownW = 0, shownH = 0;
     bool presentAll = true;
     bool warned = false;
