@@ -101,4 +101,51 @@ TEST_F(WindowRenderer, DrawsIntoTheCanvasAndPresentsOnlyWhenSomethingChanged)
     SDL_DestroyWindow(window);
 }
 
+Color WindowPixel(SDL_Window* window, int x, int y)
+{
+    SDL_Surface* shown = SDL_GetWindowSurface(window);
+    if (!shown) return Color{};
+    Uint8 r, g, b;
+    SDL_GetRGB(static_cast<Uint32*>(shown->pixels)[y * shown->pitch / 4 + x], shown->format, &r, &g, &b);
+    return Color{r, g, b, 255};
+}
+
+// A new window surface holding something else (here red) shows black bars beside the letterboxed
+// frame, whether a worker blackened it ahead (PrepareFrame) or the present does: the first
+// surface and the one after a resize.
+TEST_F(WindowRenderer, ANewSurfaceShowsBlackBarsWithOrWithoutBeingPreparedAhead)
+{
+    for (bool prepare : {false, true}) {
+        SCOPED_TRACE(prepare ? "prepared ahead" : "not prepared");
+        SDL_Window* window = SDL_CreateWindow("test", 0, 0, 1280, 1024, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        {
+            auto renderer = Renderer::ForWindow(window, false);
+            ASSERT_NE(renderer, nullptr);
+            Scene scene;
+            render_test::AddImage(scene, "Back", {0, 0, 1920, 1080}, Color::Hex(0x2E3A66));
+            struct Step {
+                int w, h;
+                int barX, barY, inX, inY;
+            };
+            for (Step step : {Step{1280, 1024, 600, 20, 600, 500}, Step{1600, 700, 50, 350, 800, 350}}) {
+                SDL_SetWindowSize(window, step.w, step.h);
+                renderer->Invalidate();
+                SDL_Surface* out = SDL_GetWindowSurface(window);
+                ASSERT_NE(out, nullptr) << SDL_GetError();
+                SDL_FillRect(out, nullptr, SDL_MapRGB(out->format, 255, 0, 0));
+                if (prepare) renderer->PrepareFrame();
+                ASSERT_TRUE(renderer->DrawScene(scene));
+                EXPECT_COLOR_NEAR(WindowPixel(window, step.barX, step.barY), Color::Hex(0x000000)) << step.w << "x" << step.h;
+                EXPECT_COLOR_NEAR(WindowPixel(window, step.inX, step.inY), Color::Hex(0x2E3A66)) << step.w << "x" << step.h;
+            }
+            // A prepared frame that draws nothing, then a drawn one, still leaves the shown pixels.
+            renderer->PrepareFrame();
+            EXPECT_FALSE(renderer->DrawScene(scene));
+            EXPECT_COLOR_NEAR(WindowPixel(window, 800, 350), Color::Hex(0x2E3A66));
+        }
+        SDL_DestroyWindow(window);
+    }
+}
+
 } // namespace
