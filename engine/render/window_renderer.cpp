@@ -5,6 +5,7 @@
 // the canvas is a target texture copied whole, since a GL back buffer keeps nothing.
 #include <SDL.h>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -62,11 +63,13 @@ public:
         if (!out || out == shown || !CanvasScaler::Supports(out->format)) return;
         filled = {out, out->pixels, out->w, out->h};
         const Uint32 black = SDL_MapRGB(out->format, 0, 0, 0);
-        auto done = std::make_shared<std::promise<void>>();
-        filling = done->get_future();
-        Worker::RunInBackground([out, black, done] {
+        auto job = std::make_shared<FillJob>();
+        fill = job;
+        Worker::RunInBackground([out, black, job] {
+            int queued = kQueued;
+            if (!job->state.compare_exchange_strong(queued, kRunning)) return;   // the present took it back
             SDL_FillRect(out, nullptr, black);
-            done->set_value();
+            job->done.set_value();
         });
     }
 
@@ -76,7 +79,9 @@ protected:
     void Present() override
     {
         SDL_RenderFlush(Native());
-        WaitForFill();   // before SDL may free the surface it fills
+        // Before SDL may free the surface it fills; one still queued (the workers busy with
+        // pictures) is not waited for: the present fills the surface itself, as without it.
+        if (!WaitForFill()) filled = {};
         SDL_Surface* out = SDL_GetWindowSurface(window);
         if (!out) {
             if (!warned) Log::Line(std::string("cannot draw into the window: ") + SDL_GetError());
@@ -113,11 +118,22 @@ protected:
     }
 
 private:
-    void WaitForFill()
+    // The window surface's fill job: queued, then run by a worker or taken back by the present.
+    static constexpr int kQueued = 0, kRunning = 1, kTakenBack = 2;
+    struct FillJob {
+        std::atomic<int> state{kQueued};
+        std::promise<void> done;
+    };
+    // True when the fill job ran; one still queued (or dropped unrun) is taken back and then
+    // does nothing when it runs.
+    bool WaitForFill()
     {
-        // A job dropped unrun breaks the promise, which ends the wait too.
-        if (filling.valid()) filling.wait();
-        filling = {};
+        if (!fill) return false;
+        std::shared_ptr<FillJob> job = std::move(fill);
+        int queued = kQueued;
+        if (job->state.compare_exchange_strong(queued, kTakenBack)) return false;
+        job->done.get_future().wait();
+        return true;
     }
 
     SDL_Window* window;
@@ -132,7 +148,7 @@ private:
         int w = 0, h = 0;
         bool Is(const SDL_Surface* s) const { return s == surface && s->pixels == pixels && s->w == w && s->h == h; }
     } filled;
-    std::future<void> filling;
+    std::shared_ptr<FillJob> fill;
     int shownW = 0, shownH = 0;
     bool presentAll = true;
     bool warned = false;
