@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/context.h"
 #include "engine/core/log.h"
+#include "engine/text/utf8.h"
 
 namespace engine {
 
@@ -144,6 +146,22 @@ std::optional<std::string> Resources::ReadText(std::string_view relative)
     std::optional<std::string> text = ReadData(relative);
     // Editors on some systems start UTF-8 files with a byte-order mark; no loader wants it.
     if (text && text->compare(0, 3, "\xEF\xBB\xBF") == 0) text->erase(0, 3);
+    if (text) {
+        // A file cut inside a character often still parses (a shorter list, a shorter line):
+        // the broken bytes are the one trace of the damage, so they are named before any reader
+        // sees the text. The text goes on as it is; drawing shows each bad byte as U+FFFD.
+        const std::string_view t = *text;
+        for (size_t at = 0; at < t.size();) {
+            const size_t n = Utf8SequenceLength(t, at);
+            if (n == 0) {
+                const long line = 1 + std::count(t.begin(), t.begin() + long(at), '\n');
+                Log::Line("data/" + std::string(relative) + ":" + std::to_string(line) +
+                          ": not UTF-8 (the file is cut off or damaged); read as it is");
+                break;
+            }
+            at += n;
+        }
+    }
     return text;
 }
 

@@ -93,6 +93,31 @@ TEST_F(ResourcesTest, ReadsTextAndBytesExactly)
     SDL_RWclose(rw);
 }
 
+// A file cut inside a character may still parse: the broken bytes are named with their line,
+// once, and the text is handed on unchanged.
+TEST_F(ResourcesTest, TextThatIsNotUtf8IsNamedWithItsLineAndReadAsItIs)
+{
+    struct Case { const char* name; std::string bytes; std::string line; };
+    const std::string cut = std::string("ok\n두 번째\n세 ") + "\xEB\xB2";   // "번" cut after two bytes
+    const Case cases[] = {
+        {"valid", "hiragana|あ|い\n안녕\n", ""},
+        {"cut in a character at the end", cut, ":3: not UTF-8 (the file is cut off or damaged); read as it is"},
+        {"a stray continuation byte on line 1", "a\x80" "b\nc\xff\n", ":1: not UTF-8 (the file is cut off or damaged); read as it is"},
+        {"an overlong slash", "x\n\xC0\xAF\n", ":2: not UTF-8 (the file is cut off or damaged); read as it is"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(Data("quiz/q.txt"), c.bytes);
+        Log::Capture log;
+        EXPECT_EQ(Resources::ReadText("quiz/q.txt"), c.bytes);
+        if (c.line.empty()) {
+            EXPECT_TRUE(log.Lines().empty());
+        } else {
+            EXPECT_EQ(log.Lines(), std::vector<std::string>{"data/quiz/q.txt" + c.line});
+        }
+    }
+}
+
 TEST_F(ResourcesTest, TextAssetsAreFoundInStoryLessonsThenQuiz)
 {
     Put(Data("story/001_Prologue.txt"), "story");

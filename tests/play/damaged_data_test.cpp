@@ -11,6 +11,7 @@
 
 #include "app/game_scene.h"
 #include "engine/anim/rig.h"
+#include "engine/text/utf8.h"
 #include "engine/testing/harness.h"
 #include "../engine/temp_dir.h"
 
@@ -54,12 +55,14 @@ TEST(DamagedData, EachTextFileDeletedOrCutOffTheGameStillReachesTheTitle)
     for (const fs::path& file : files) {
         const fs::path full = data / file;
         const std::string original = testutil::ReadFile(full.string());
+        const std::string half = original.substr(0, original.size() / 2 + 1);
+        bool deletedIsNamed = false;
         for (const char* how : {"deleted", "cut off"}) {
             SCOPED_TRACE(file.string() + " " + how);
             if (std::string(how) == "deleted")
                 fs::remove(full);
             else   // half the bytes, mid-line and perhaps mid-character
-                testutil::WriteFile(full.string(), original.substr(0, original.size() / 2 + 1));
+                testutil::WriteFile(full.string(), half);
             engine::ClearRigCache();
             {
                 engine::testing::HarnessOptions o;
@@ -91,6 +94,14 @@ TEST(DamagedData, EachTextFileDeletedOrCutOffTheGameStillReachesTheTitle)
                 if (std::string(how) == "deleted" && (ext == ".rig" || ext == ".controller")) {
                     ASSERT_TRUE(game.Screenshot(dir.File("title.png")));   // rigs load when drawn
                     EXPECT_TRUE(game.Logs().Contains(file.filename().string())) << "no log line names it";
+                }
+                // A cut inside a character is named even where the rest still parses (a shorter
+                // list of entries), whenever this run reads the file at all.
+                const bool named = game.Logs().Contains(file.filename().string());
+                if (std::string(how) == "deleted") {
+                    deletedIsNamed = named;
+                } else if (deletedIsNamed && !engine::LastCodepoint(half)) {
+                    EXPECT_TRUE(named) << "cut inside a character, and no log line names it";
                 }
             }
             testutil::WriteFile(full.string(), original);
