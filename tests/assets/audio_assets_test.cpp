@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,9 +199,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScoreErrors, ::testing::Values(
     ErrorCase{"pattern p = 1/2 4\ntune: p[C4 E4 G4]*2\n",
               "bgm03.score:6: pattern \"p\" uses tone 4 but the chord has 3 notes"},
     ErrorCase{"tune: C4/1 :| r/1\n", "bgm03.score:5: \":|\" without \"|:\""},
+    // Nested repeats, defs calling defs and a long pattern each ask for billions of notes: refused
+    // at once (the fuzzer's input took 3 s and 1.3 GB before).
+    ErrorCase{"tune: |: |: |: |: |: C4/1 :|64 :|64 :|64 :|64 :|64\n",
+              "bgm03.score:5: the repeats, defs or patterns here unroll to more than 65536 notes and marks"},
+    ErrorCase{"def a = C4/64 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4 C4\n"
+              "def b = @a @a @a @a @a @a @a @a @a @a @a @a @a @a @a @a\n"
+              "def c = @b @b @b @b @b @b @b @b @b @b @b @b @b @b @b @b\n"
+              "def d = @c @c @c @c @c @c @c @c @c @c @c @c @c @c @c @c\n"
+              "def e = @d @d @d @d @d @d @d @d @d @d @d @d @d @d @d @d\n"
+              "tune: @e @e @e @e @e @e @e @e\n",
+              "bgm03.score:5: the repeats, defs or patterns here unroll to more than 65536 notes and marks"},
+    ErrorCase{"pattern p = 1/64 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n"
+              "tune: |: |: p[C4]*64 :|64 :|64\n",
+              "bgm03.score:6: the repeats, defs or patterns here unroll to more than 65536 notes and marks"},
     ErrorCase{"tune: C4/1 r/1\nbars 3\ntime 3/4\ntempo 100\n",
               "bgm03.score:8: tempo 100 with 3 bars of 3/4 cannot make a loop of whole 0.64 s (nearest tempo "
               "93.75); try another tempo or a bar count divisible by 4"}));
+
+// The fuzzer's find: lines of "|: ... :|7" opened and closed in a heap of mangled text.
+TEST(ScoreErrors, TheFuzzersNestedRepeatsAreRefusedBeforeTheyUnroll)
+{
+    std::ifstream in(HOMESTAY_TEST_DIR "/assets/fixtures/unrolls_too_far.score", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    audio::ScoreResult result = audio::ParseScore(text, "fuzz.score");
+    EXPECT_FALSE(result.score);
+    EXPECT_NE(result.error.find("unroll to more than 65536 notes and marks"), std::string::npos) << result.error;
+}
 
 TEST(ScoreErrors, MissingHeaderLinesAreNamed)
 {

@@ -29,6 +29,17 @@ using TokenList = std::vector<Token>;
     throw ParseError{line, message};
 }
 
+// Repeats nest and defs call defs, so a few lines can ask for billions of notes: a part stops
+// unrolling well past any loop's length (a 16-bar loop of 1/64 notes is 1,024).
+constexpr size_t kMaxUnrolled = 65536;
+
+void CheckUnrolled(size_t count, int line)
+{
+    if (count > kMaxUnrolled)
+        Fail(line, "the repeats, defs or patterns here unroll to more than " + std::to_string(kMaxUnrolled) +
+                       " notes and marks");
+}
+
 struct NamedNumber {
     const char* name;
     int number;
@@ -357,6 +368,7 @@ private:
     {
         for (const Token& token : in) {
             if (token.text[0] != '@') {
+                CheckUnrolled(out.size() + 1, token.line);
                 out.push_back(token);
                 continue;
             }
@@ -383,6 +395,7 @@ private:
                 if (starts.empty()) Fail(token.line, "\":|\" without \"|:\"");
                 size_t start = starts.back();
                 starts.pop_back();
+                CheckUnrolled(start + (out.size() - start) * size_t(times), token.line);
                 TokenList body(out.begin() + long(start), out.end());
                 for (int i = 1; i < times; i++) out.insert(out.end(), body.begin(), body.end());
             } else {
@@ -425,6 +438,7 @@ private:
             tones.push_back(PitchKey(word, drums, token.line));
         }
         if (tones.empty()) Fail(token.line, "pattern call \"" + token.text + "\" has no notes");
+        CheckUnrolled(out.size() + found->second.tokens.size() * size_t(times), token.line);
         for (int t = 0; t < times; t++) {
             for (const Token& step : found->second.tokens) {
                 out.push_back({SubstituteTones(step.text, tones, name, token.line), token.line});
