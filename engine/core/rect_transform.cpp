@@ -15,71 +15,71 @@ SceneObject* PlacingParent(const SceneObject* owner)
 }
 } // namespace
 
-Rect RectTransform::ParentRect() const
+RectTransform::Placed RectTransform::ParentPlaced() const
 {
     SceneObject* parent = PlacingParent(owner);
-    if (!parent) return kCanvas;
-    return parent->Transform().WorldRect();
+    if (!parent) return {kCanvas, {1, 1}};
+    return parent->Transform().World();
 }
 
-Vec2 RectTransform::ParentScale() const
+RectTransform::Placed RectTransform::World() const
 {
-    SceneObject* parent = PlacingParent(owner);
-    return parent ? parent->Transform().WorldScale() : Vec2{1, 1};
+    Placed parent = ParentPlaced();
+    Vec2 p = WorldPositionIn(parent);
+    Vec2 worldScale = parent.scale * scale;
+    Vec2 s = SizeIn(parent) * worldScale;
+    return {{p.x - s.x * pivot.x, p.y - s.y * pivot.y, s.x, s.y}, worldScale};
 }
 
-Vec2 RectTransform::WorldScale() const { return ParentScale() * scale; }
-
-Vec2 RectTransform::PivotInParent(const Rect& parentRect) const
+Vec2 RectTransform::PivotInParent(const Rect& parentRect, Vec2 ps) const
 {
     // Work in the parent's unscaled frame: its rect divided by its world scale.
-    Vec2 ps = ParentScale();
     Vec2 parentSize{ps.x != 0 ? parentRect.w / ps.x : 0, ps.y != 0 ? parentRect.h / ps.y : 0};
     Vec2 aMin = parentSize * anchorMin;
     Vec2 aMax = parentSize * anchorMax;
     return aMin + (aMax - aMin) * pivot + anchoredPosition;
 }
 
-Vec2 RectTransform::Size() const
+Vec2 RectTransform::SizeIn(const Placed& parent) const
 {
-    Rect pr = ParentRect();
-    Vec2 ps = ParentScale();
+    const Rect& pr = parent.rect;
+    Vec2 ps = parent.scale;
     Vec2 parentSize{ps.x != 0 ? pr.w / ps.x : 0, ps.y != 0 ? pr.h / ps.y : 0};
     return parentSize * (anchorMax - anchorMin) + sizeDelta;
 }
+
+Vec2 RectTransform::WorldPositionIn(const Placed& parent) const
+{
+    const Rect& pr = parent.rect;
+    return Vec2{pr.x, pr.y} + PivotInParent(pr, parent.scale) * parent.scale;
+}
+
+Vec2 RectTransform::Size() const { return SizeIn(ParentPlaced()); }
 
 void RectTransform::SetSize(Vec2 size)
 {
     sizeDelta += size - Size();
 }
 
-Vec2 RectTransform::WorldPosition() const
-{
-    Rect pr = ParentRect();
-    Vec2 ps = ParentScale();
-    return Vec2{pr.x, pr.y} + PivotInParent(pr) * ps;
-}
+Vec2 RectTransform::WorldPosition() const { return WorldPositionIn(ParentPlaced()); }
 
-Rect RectTransform::WorldRect() const
-{
-    Vec2 p = WorldPosition();
-    Vec2 s = Size() * WorldScale();
-    return {p.x - s.x * pivot.x, p.y - s.y * pivot.y, s.x, s.y};
-}
+Rect RectTransform::WorldRect() const { return World().rect; }
 
 void RectTransform::SetWorldPosition(Vec2 p)
 {
-    Vec2 ps = ParentScale();
-    Vec2 delta = p - WorldPosition();
+    Placed parent = ParentPlaced();
+    Vec2 ps = parent.scale;
+    Vec2 delta = p - WorldPositionIn(parent);
     anchoredPosition += Vec2{ps.x != 0 ? delta.x / ps.x : 0, ps.y != 0 ? delta.y / ps.y : 0};
 }
 
 Vec2 RectTransform::LocalPosition() const
 {
     SceneObject* parent = PlacingParent(owner);
-    Vec2 ps = ParentScale();
+    Placed placed = ParentPlaced();
+    Vec2 ps = placed.scale;
     Vec2 parentPivot = parent ? parent->Transform().WorldPosition() : Vec2{0, 0};
-    Vec2 d = WorldPosition() - parentPivot;
+    Vec2 d = WorldPositionIn(placed) - parentPivot;
     return {ps.x != 0 ? d.x / ps.x : 0, ps.y != 0 ? d.y / ps.y : 0};
 }
 

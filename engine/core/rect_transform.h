@@ -44,11 +44,20 @@ public:
     SceneObject* owner = nullptr;
 
 private:
-    Rect ParentRect() const;
-    Vec2 ParentScale() const;
-    Vec2 WorldScale() const;
+    // The world rect and world scale together, from one walk up the parents: asking the
+    // parent's rect and scale separately doubled the walk at every level.
+    struct Placed {
+        Rect rect;
+        Vec2 scale;
+    };
+    Placed World() const;
+    // The parent's Placed (the canvas at scale 1 for a top-level object).
+    Placed ParentPlaced() const;
+    Vec2 SizeIn(const Placed& parent) const;
+    Vec2 WorldPositionIn(const Placed& parent) const;
+
     // Unscaled pivot position inside the parent's unscaled rect.
-    Vec2 PivotInParent(const Rect& parentRect) const;
+    Vec2 PivotInParent(const Rect& parentRect, Vec2 parentScale) const;
 };
 
 } // namespace engine

@@ -370,9 +370,11 @@ void Scene::Reap()
             }
             if (c->awoken) c->OnDestroy();
             Forget(c);
-            auto& owned = c->object->components;
+            SceneObject* owner = c->object;
+            auto& owned = owner->components;
             owned.erase(std::remove_if(owned.begin(), owned.end(), [&](auto& p) { return p.get() == c; }),
                         owned.end());
+            ++owner->componentsVersion;
         }
         auto objects = std::move(pendingDestroy);
         pendingDestroy.clear();

@@ -152,6 +152,7 @@ void SceneObject::Attach(std::unique_ptr<Component> c)
     c->object = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
+    ++componentsVersion;
     scene->Register(raw);
 }
 

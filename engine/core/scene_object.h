@@ -91,6 +91,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components; }
+    // Changes whenever a component is added or removed: holders of a list of them refresh it.
+    uint64_t ComponentsVersion() const { return componentsVersion; }
 
     Scene& GetScene() const { return *scene; }
     bool Destroyed() const { return destroyed; }
@@ -112,6 +114,7 @@ private:
     SceneObject* parent = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children;
     std::vector<std::unique_ptr<Component>> components;
+    uint64_t componentsVersion = 0;
     RectTransform transform;
 };
 

@@ -56,11 +56,33 @@ const std::u32string& Label::DisplayedCodepoints() const
     return codepoints;
 }
 
+FontFace* Label::CurrentFace() const
+{
+    // A missing face is asked for again each time, as the fonts may come up later.
+    if (cachedFace && faceSize == fontSize && faceBold == bold && faceGeneration == Fonts::Generation())
+        return cachedFace;
+    cachedFace = Fonts::Face(fontSize, bold);
+    faceSize = fontSize;
+    faceBold = bold;
+    faceGeneration = Fonts::Generation();
+    return cachedFace;
+}
+
+void Label::EnsureModifierList()
+{
+    const SceneObject& o = Object();
+    if (modifierSlotsVersion == o.ComponentsVersion()) return;
+    modifierSlotsVersion = o.ComponentsVersion();
+    modifierSlots.clear();
+    for (const auto& comp : o.Components())
+        if (auto* m = dynamic_cast<MeshModifier*>(comp.get())) modifierSlots.push_back({comp.get(), m});
+}
+
 FontFace* Label::EnsureLayout() const
 {
     EnsureParsed();
     LayoutKey key;
-    key.face = Fonts::Face(fontSize, bold);
+    key.face = CurrentFace();
     key.fontGeneration = Fonts::Generation();
     key.parseVersion = parseVersion;
     key.size = Object().Transform().Size();
@@ -129,21 +151,34 @@ void Label::BuildMesh(FontFace& face, Rect world)
         quadPages[k] = g.page;
     }
 
-    for (const auto& comp : Object().Components())
-        if (auto* m = dynamic_cast<MeshModifier*>(comp.get()); m && comp->Enabled()) m->ModifyMesh(quads);
+    for (const ModifierSlot& slot : modifierSlots)
+        if (slot.component->Enabled()) slot.modifier->ModifyMesh(quads);
     quads.resize(quads.size() - quads.size() % 6);
 }
 
 void Label::EnsureMesh()
 {
     FontFace* face = EnsureLayout();
+    EnsureModifierList();
+    const Rect world = Object().Transform().WorldRect();
+    // The enabled modifiers, compared in place: no list is built when nothing changed.
+    bool sameModifiers = true;
+    size_t enabled = 0;
+    for (const ModifierSlot& slot : modifierSlots) {
+        if (!slot.component->Enabled()) continue;
+        if (enabled >= meshKey.modifiers.size() || meshKey.modifiers[enabled] != slot.component) sameModifiers = false;
+        ++enabled;
+    }
+    sameModifiers = sameModifiers && enabled == meshKey.modifiers.size();
+    if (meshValid && !meshDirty && sameModifiers && meshKey.layoutVersion == layoutVersion &&
+        meshKey.world == world && meshKey.color == color)
+        return;
     MeshKey key;
     key.layoutVersion = layoutVersion;
-    key.world = Object().Transform().WorldRect();
+    key.world = world;
     key.color = color;
-    for (const auto& comp : Object().Components())
-        if (dynamic_cast<MeshModifier*>(comp.get()) && comp->Enabled()) key.modifiers.push_back(comp.get());
-    if (meshValid && !meshDirty && key == meshKey) return;
+    for (const ModifierSlot& slot : modifierSlots)
+        if (slot.component->Enabled()) key.modifiers.push_back(slot.component);
     meshKey = std::move(key);
     meshValid = true;
     meshDirty = false;

@@ -89,6 +89,8 @@ private:
     };
 
     void EnsureParsed() const;
+    FontFace* CurrentFace() const;
+    void EnsureModifierList();
     FontFace* EnsureLayout() const;
     void EnsureMesh();
     void EnsureBatches(float alpha);
@@ -96,6 +98,18 @@ private:
     void AddRun(Texture* page, const Vertex* quad);
 
     std::string text;
+    // The face for fontSize and bold, looked up again only when they or the fonts change.
+    mutable FontFace* cachedFace = nullptr;
+    mutable int faceSize = 0;
+    mutable bool faceBold = false;
+    mutable uint64_t faceGeneration = 0;
+    // The object's MeshModifier components, found again only when its components change.
+    struct ModifierSlot {
+        Component* component;
+        MeshModifier* modifier;
+    };
+    std::vector<ModifierSlot> modifierSlots;
+    uint64_t modifierSlotsVersion = ~uint64_t(0);
     // Tags: rebuilt when the text or richText changes.
     mutable bool parsed = false, parsedRich = true;
     mutable uint64_t parseVersion = 0;

@@ -152,6 +152,24 @@ TEST_F(LabelFixture, RebuildsOnlyWhenAnInputChanged)
     }
 }
 
+TEST_F(LabelFixture, FollowsModifiersAddedOrRemovedAndItsParentsPlace)
+{
+    label->SetText("가 나");
+    Drawn();
+    auto* tint = object->AddComponent<TopTint>();
+    EXPECT_EQ(Drawn().vertices[0].color, tint->tint) << "a modifier added after a draw is applied";
+    tint->DestroySelf();
+    scene.Reap();
+    EXPECT_EQ(Drawn().vertices[0].color, label->color) << "a removed modifier is not";
+
+    SceneObject* box = scene.CreateObject("Box");
+    box->Transform().TopLeft(0, 0, 1920, 1080);
+    object->SetParent(box);
+    const float x = Drawn().vertices[0].position.x;
+    box->Transform().anchoredPosition.x += 30;
+    EXPECT_EQ(Drawn().vertices[0].position.x, x + 30) << "the parent moved";
+}
+
 TEST_F(LabelFixture, WrapsToTheRectAndReportsPreferredSize)
 {
     object->Transform().SetSize({400, 200});
