@@ -300,14 +300,29 @@ double RigRenderer::NextWake() const
     const RigClip* c = CurrentClip(t);
     if (!c) return kNoWake;
     const Affine place = DrawPlacement();
-    std::vector<float> now, later;
-    DrawnShape(*r, c, t, Time::Now(), place, now);
+    const double now = Time::Now();
+    const double frame = 1.0 / 60.0;
+    const WakeMemo& m = wakeMemo;
+    const bool samePlace = m.place.a == place.a && m.place.b == place.b && m.place.c == place.c &&
+                           m.place.d == place.d && m.place.tx == place.tx && m.place.ty == place.ty;
+    // The clip went on with game time (a restarted or changed state moves its time elsewhere).
+    const bool sameClock = std::fabs(double(t - m.clipTime) - (now - m.at)) < 1e-3;
+    if (m.wake >= 0 && m.rig == r && m.clip == c && samePlace && m.talkStart == talkStart &&
+        m.blendStart == blendStart && now >= m.at && now <= m.wake - frame + 1e-9 && sameClock)
+        return m.wake;
+
+    double wake = now + double(kLookAheadFrames) / 60.0;
+    DrawnShape(*r, c, t, now, place, shapeNow);
     for (int k = 1; k <= kLookAheadFrames; ++k) {
         const double ahead = double(k) / 60.0;
-        DrawnShape(*r, c, t + float(ahead), Time::Now() + ahead, place, later);
-        if (later != now) return Time::Now() + ahead;
+        DrawnShape(*r, c, t + float(ahead), now + ahead, place, shapeLater);
+        if (shapeLater != shapeNow) {
+            wake = now + ahead;
+            break;
+        }
     }
-    return Time::Now() + double(kLookAheadFrames) / 60.0;
+    wakeMemo = {r, c, place, talkStart, blendStart, now, t, wake};
+    return wake;
 }
 
 void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)

@@ -96,6 +96,20 @@ private:
     // Per clip, each track's fastest corner (px a frame at scale 1), found once.
     mutable std::vector<std::pair<const RigClip*, std::vector<float>>> trackSpeeds;
     mutable std::vector<float> trackLags;
+    // NextWake's last answer and what it was worked out from. The drawn shape is a function of
+    // game time for a given rig, clip, clip-time offset, placement, speech start and blend: while
+    // those hold, every frame up to a step before the wake was looked at and drew the same.
+    struct WakeMemo {
+        const Rig* rig = nullptr;
+        const RigClip* clip = nullptr;
+        Affine place;
+        double talkStart = -1, blendStart = -1;
+        double at = -1;        // game time it was worked out at
+        float clipTime = 0;    // the clip's time then
+        double wake = -1;      // < 0: none kept
+    };
+    mutable WakeMemo wakeMemo;
+    mutable std::vector<float> shapeNow, shapeLater;
 };
 
 } // namespace engine

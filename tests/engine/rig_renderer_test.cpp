@@ -412,6 +412,40 @@ TEST_F(RigOnStage, NextWakeIsNeverLaterThanTheNextDrawnChange)
     EXPECT_GT(sleptFrames, frames / 2) << "most frames need not run at all";
 }
 
+// NextWake keeps its answer between frames: a trigger that changes the clip, or the character
+// stepping aside, must not leave it with the answer of the pose before.
+TEST_F(RigOnStage, NextWakeFollowsAClipChangedByATriggerAndAMove)
+{
+    RigRenderer* r = Add("hiyori", true);
+    Run(0.1f);
+    DrawList before, after;
+    r->Draw(before, {});
+    double due = r->NextWake();
+    int late = 0, farWakes = 0;
+    for (int f = 0; f < 300; ++f) {
+        if (f == 40) animator->SetTrigger("wave");
+        if (f == 150) animator->SetTrigger("nod");
+        if (f == 230) {
+            r->scale *= 0.8f;
+            r->Object().Transform().anchoredPosition.x -= 200;
+        }
+        // A frame after an outside change draws it whatever the wake said.
+        const bool told = f != 40 && f != 150 && f != 230;
+        Run(1.0f / 60);
+        after.Clear();
+        r->Draw(after, {});
+        const bool changed = after.vertices.size() != before.vertices.size() ||
+                             std::memcmp(after.vertices.data(), before.vertices.data(),
+                                         after.vertices.size() * sizeof(Vertex)) != 0;
+        if (changed && told && Time::Now() < due - 1e-6) ++late;
+        due = r->NextWake();
+        farWakes += due > Time::Now() + 1.5 / 60;
+        std::swap(before, after);
+    }
+    EXPECT_EQ(late, 0) << "frames that drew a change before the wake named the frame before";
+    EXPECT_GT(farWakes, 100) << "standing, it still sleeps through frames";
+}
+
 // Behind a curtain over the whole canvas nothing of a breathing character shows: it names no
 // wake until a drawn frame has it in sight again.
 TEST_F(RigOnStage, BehindAnOpaqueCurtainItWaitsForNothing)
