@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <ctime>
 #include <fstream>
 #include <sstream>
@@ -307,7 +308,8 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Keep the bench's store away from the player's.
     char home[] = "/tmp/homestay-window-bench-XXXXXX";
-    if (mkdtemp(home)) {
+    const bool madeHome = mkdtemp(home) != nullptr;
+    if (madeHome) {
         setenv("XDG_DATA_HOME", home, 1);
         setenv("XDG_CACHE_HOME", home, 1);
     }
@@ -392,5 +394,10 @@ int main(int argc, char** argv)
 
     kill(x.pid, SIGTERM);
     waitpid(x.pid, nullptr, 0);
+    // The store and rasters of these runs are of no use to the next bench: each starts cold.
+    if (madeHome) {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
     return failed;
 }
