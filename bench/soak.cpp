@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -77,10 +78,18 @@ Figures Print(const char* when, int loops, long frames, double since)
     return f;
 }
 
+// SIGTERM or Ctrl-C ends the soak after the playthrough under way, with its figures. Set before
+// SDL starts, which then leaves the handlers alone (its own turns them into a quit event that a
+// harness never reads, so the soak went on).
+volatile std::sig_atomic_t stopAsked = 0;
+void AskStop(int) { stopAsked = 1; }
+
 } // namespace
 
 int main()
 {
+    std::signal(SIGTERM, AskStop);
+    std::signal(SIGINT, AskStop);
     engine::Log::SetEcho(false);
     const char* env = std::getenv("HOMESTAY_SOAK_MINUTES");
     const double minutes = env && std::atof(env) > 0 ? std::atof(env) : 30.0;
@@ -99,14 +108,21 @@ int main()
     Figures first{};
     int loops = 0, stalls = 0;
     do {
-        for (auto play : plays)
+        for (auto play : plays) {
+            if (stopAsked) break;
             if (!play(r)) ++stalls;
+        }
+        if (stopAsked) break;
         ++loops;
         if (loops == 1) first = Print("after loop 1", loops, r.frames, WallNow() - start);
         else Print("", loops, r.frames, WallNow() - start);
-    } while (WallNow() - start < minutes * 60);
+    } while (WallNow() - start < minutes * 60 && !stopAsked);
     const Figures end = Print("end", loops, r.frames, WallNow() - start);
-    std::printf("soak growth after the first loop: RSS %+.1f %%, open files %+d; %d playthrough(s) stalled\n",
-                first.rss > 0 ? (end.rss - first.rss) * 100.0 / first.rss : 0.0, end.files - first.files, stalls);
+    if (loops == 0)
+        std::printf("soak growth after the first loop: none (stopped before a loop ended); %d playthrough(s) stalled\n",
+                    stalls);
+    else
+        std::printf("soak growth after the first loop: RSS %+.1f %%, open files %+d; %d playthrough(s) stalled\n",
+                    first.rss > 0 ? (end.rss - first.rss) * 100.0 / first.rss : 0.0, end.files - first.files, stalls);
     return stalls == 0 ? 0 : 1;
 }
