@@ -7,6 +7,8 @@
 //   CPU while a story line types and CPU ms of a typing frame (median), then CPU on the shown
 //   line waiting for a touch, both characters on stage (bench/window_line.play played in the
 //   window, then the real loop);
+//   CPU with nothing moving: chapter one's start curtain waiting for a touch (bench/window_still.play),
+//   with the audio thread's share (it mixes and decodes the music the whole time);
 // each game figure also as a ratio to the limit's where the limit has one; for the title and the
 // shown line also what their frames cost (drawn a second, CPU each, area redrawn). CPU is read from
 // /proc/<pid>/stat over a fixed window. Without Xvfb (scripts/install-deps.sh --bench installs
@@ -171,6 +173,29 @@ std::vector<double> CpuPercents(const std::vector<pid_t>& pids, double from, dou
 
 double CpuPercent(pid_t pid, double from, double to) { return CpuPercents({pid}, from, to)[0]; }
 
+// CPU seconds SDL's audio threads ("SDLAudioP2" and the like) have used so far, from their
+// schedstat (nanoseconds on a CPU); -1 when the kernel keeps none.
+double AudioThreadSeconds(pid_t pid)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", ec);
+    if (ec) return -1;
+    double sum = 0;
+    bool any = false;
+    for (const auto& t : tasks) {
+        std::ifstream comm(t.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind("SDLAudio", 0) != 0) continue;
+        std::ifstream stat(t.path() / "schedstat");
+        unsigned long long ns = 0;
+        if (!(stat >> ns)) return -1;
+        sum += double(ns) * 1e-9;
+        any = true;
+    }
+    return any ? sum : 0;
+}
+
 struct Xvfb {
     pid_t pid = -1;
     std::string display;
@@ -269,8 +294,9 @@ std::string FrameFigures(const std::string& text, double from, double to)
     double area = 0;
     for (double p : pixels) area += p;
     char buf[240];
-    int n = std::snprintf(buf, sizeof buf, "%.1f frames drawn a second at %.3f ms CPU (median)",
-                          double(drawn.size()) / (to - from), Median(drawn));
+    int n = drawn.empty() ? std::snprintf(buf, sizeof buf, "no frame drawn")
+                          : std::snprintf(buf, sizeof buf, "%.1f frames drawn a second at %.3f ms CPU (median)",
+                                          double(drawn.size()) / (to - from), Median(drawn));
     if (!pixels.empty() && n > 0 && size_t(n) < sizeof buf)
         n += std::snprintf(buf + n, sizeof buf - size_t(n), ", %.0f px redrawn a frame (mean)",
                            area / double(pixels.size()));
@@ -389,6 +415,31 @@ int main(int argc, char** argv)
             std::printf("window: the shown line's frames: %s\n", FrameFigures(s.text, done + 2.5, done + 6.5).c_str());
             std::printf("window: peak RSS of the story run: game %.1f MiB (goal <= 80 MiB)\n",
                         double(s.maxRssKb) / 1024);
+        }
+    }
+
+    // Nothing moving: the start curtain of chapter one waits for a touch; no frame should draw
+    // there, so what is left is the loop's wakes and the audio thread.
+    {
+        Child s = Spawn({game, "--window", "--play", HOMESTAY_WINDOW_STILL, "--report-frames", "--run-seconds", "12"});
+        double done = WaitForLine(s, "play-done ", 120);
+        if (done < 0) {
+            Finish(s);
+            std::printf("window: the still run did not reach the curtain (status %d)\n", s.status);
+            failed = 1;
+        } else {
+            const double from = done + 2, to = done + 10;
+            SleepUntil(from);
+            double audio0 = AudioThreadSeconds(s.pid);
+            double t0 = Now();
+            double cpu = CpuPercent(s.pid, from, to);
+            double audio1 = AudioThreadSeconds(s.pid);
+            double audio = audio0 < 0 || audio1 < 0 ? -1 : 100.0 * (audio1 - audio0) / (Now() - t0);
+            Finish(s);
+            if (!Succeeded(s)) failed = 1;
+            std::printf("window: CPU with nothing moving (chapter start waiting for a touch): game %.2f %% of a core, "
+                        "of it the audio thread %.2f %% (goal < 0.1 %%)\n", cpu, audio);
+            std::printf("window: the still screen's frames: %s\n", FrameFigures(s.text, from, to).c_str());
         }
     }
 
