@@ -6,6 +6,7 @@
 #include "effects/ruby_text.h"
 #include "game/game_state.h"
 #include "game/expect.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/platform/resources.h"
 #include "engine/ui/button.h"
@@ -25,7 +26,13 @@ using namespace game::palette;
 
 namespace {
 
-bool HaveArt(const char* picture) { return !Resources::Locate(std::string("art/") + picture).empty(); }
+// The title draws a plain stand-in when its artwork is gone; the game ships it, so say so.
+bool HaveArt(const char* picture)
+{
+    if (!Resources::Locate(std::string("art/") + picture).empty()) return true;
+    Log::Line(std::string("data/art/") + picture + ": not found, the title draws its plain stand-in");
+    return false;
+}
 
 // A button over the whole object that takes the touch and shows nothing: no tint, no drop.
 Button* AddTouchArea(SceneObject* o)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 
@@ -36,6 +37,50 @@ std::string Locate(const std::string& name)
         return name;
     }
     return Resources::Locate(name);
+}
+
+uint32_t Le32(const std::string& b, size_t at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// Why a file that decoded is still short of its end, or empty when it is whole. The decoders
+// play a cut file up to the cut without a word, so a damaged track would just end early.
+std::string CutOff(const std::string& path)
+{
+    FileBytes file = ReadFile(path);
+    const std::string& b = file.bytes;
+    if (b.size() >= 8 && b.compare(0, 4, "RIFF") == 0) {
+        uint64_t whole = uint64_t(Le32(b, 4)) + 8;
+        if (whole > b.size())
+            return "holds " + std::to_string(b.size()) + " of its " + std::to_string(whole) + " bytes";
+        return {};
+    }
+    if (b.size() >= 4 && b.compare(0, 4, "OggS") == 0) {
+        // Page by page: the last one must be whole and mark the end of the stream.
+        size_t at = 0;
+        bool ended = false;
+        while (at < b.size()) {
+            if (b.size() - at < 27 || b.compare(at, 4, "OggS") != 0) return "a page is cut short";
+            size_t segments = uint8_t(b[at + 26]);
+            if (b.size() - at < 27 + segments) return "a page is cut short";
+            size_t body = 0;
+            for (size_t i = 0; i < segments; ++i) body += uint8_t(b[at + 27 + i]);
+            size_t next = at + 27 + segments + body;
+            if (next > b.size()) return "a page is cut short";
+            ended = (uint8_t(b[at + 5]) & 0x04) != 0;
+            at = next;
+        }
+        return ended ? std::string{} : "no end of stream";
+    }
+    return {};
+}
+
+void NoteCutOff(const std::string& name, const std::string& path)
+{
+    std::string why = CutOff(path);
+    if (!why.empty()) Log::Line("audio: \"" + name + "\" is cut off (" + why + "), it plays as far as it reads");
 }
 
 } // namespace
@@ -86,6 +131,8 @@ _Mix_Music* AudioClip::Music()
         Log::Line("audio: cannot decode \"" + name + "\" (" + Mix_GetError() + "), it plays as silence");
         return nullptr;
     }
+    if (!cutChecked) NoteCutOff(name, path);
+    cutChecked = true;
     double seconds = Mix_MusicDuration(music);
     if (seconds > 0) length = seconds;
     return music;
@@ -101,6 +148,8 @@ Mix_Chunk* AudioClip::Chunk()
         Log::Line("audio: cannot decode \"" + name + "\" (" + Mix_GetError() + "), it plays as silence");
         return nullptr;
     }
+    if (!cutChecked) NoteCutOff(name, path);
+    cutChecked = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     if (Mix_QuerySpec(&frequency, &format, &channels) && frequency > 0 && channels > 0) {

@@ -4,7 +4,8 @@
 // the pointer Load returns stays valid until exit, so components hold plain pointers.
 // A clip decodes on first use and only in the form its player needs: the music source opens
 // a stream (Mix_Music, nothing decoded ahead), an effect source decodes a short chunk
-// (Mix_Chunk). A missing or undecodable file logs one line naming it and plays as silence.
+// (Mix_Chunk). A missing or undecodable file logs one line naming it and plays as silence; one
+// that decodes but is cut short logs one line and plays up to the cut.
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,7 @@ private:
     bool arriving = false;
     bool musicFailed = false;
     bool chunkFailed = false;
+    bool cutChecked = false;   // the file's end was looked at once (logged when cut short)
     _Mix_Music* music = nullptr;
     Mix_Chunk* chunk = nullptr;
     double length = 0;

@@ -2,15 +2,22 @@
 // deleted or cut off in turn: the game still boots and reaches the title, and the chapter that
 // reads a script or lesson file plays on through it. A rig or controller
 // that is missing is named in the log once the title is drawn.
+// Pictures, the rendered music and effects, and the font are damaged the same way; every picture
+// of data/art is run when HOMESTAY_DAMAGED_ALL_PICTURES is set (a fixed spread otherwise).
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/game_scene.h"
 #include "engine/anim/rig.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
+#include "engine/platform/prefs.h"
 #include "engine/text/utf8.h"
 #include "engine/testing/harness.h"
 #include "../engine/temp_dir.h"
@@ -108,6 +115,184 @@ TEST(DamagedData, EachTextFileDeletedOrCutOffTheGameStillReachesTheTitle)
         }
     }
     engine::ClearRigCache();
+}
+
+std::vector<fs::path> FilesIn(const fs::path& root, const std::vector<std::string>& exts)
+{
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file() && std::find(exts.begin(), exts.end(), e.path().extension().string()) != exts.end())
+            files.push_back(fs::relative(e.path(), root));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The first picture of every art folder (a background, a part of each character, a lesson
+// picture, a UI skin), and the ones the title draws (its logo and background, the button skin).
+std::vector<fs::path> PictureSpread(const std::vector<fs::path>& all)
+{
+    std::vector<fs::path> spread;
+    for (const fs::path& f : all)
+        if (spread.empty() || spread.back().parent_path() != f.parent_path()) spread.push_back(f);
+    for (const char* named : {"art/title/logo.svg", "art/title/title_bg.svg", "art/ui/button.svg"}) {
+        if (std::find(all.begin(), all.end(), fs::path(named)) != all.end() &&
+            std::find(spread.begin(), spread.end(), fs::path(named)) == spread.end())
+            spread.push_back(named);
+    }
+    return spread;
+}
+
+const char* kKeptKey = "ChapterOneQuiz";
+
+std::vector<std::string> lastRunLines;   // the log of the last NamedWhenRun
+
+bool LastRunLogged(const std::string& part)
+{
+    return std::any_of(lastRunLines.begin(), lastRunLines.end(),
+                       [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+// One start with `file` as damaged as it is now: the title is reached, the stored key is kept,
+// and `after` may ask for more (decode a sound) before the log is looked at.
+bool NamedWhenRun(const fs::path& data, const fs::path& file, const std::function<void()>& after = {},
+                  bool mayStop = false)
+{
+    engine::ClearRigCache();
+    engine::testing::HarnessOptions o;
+    o.dataDir = data.string();
+    engine::testing::Harness game(o);
+    if (!mayStop) {
+        EXPECT_TRUE(game.Ok());
+    }
+    if (!game.Ok()) {
+        lastRunLines = game.Logs().Lines();
+        return game.Logs().Contains(file.filename().string());
+    }
+    engine::AudioMixer::Open();   // the dummy driver: sounds decode as they would with a device
+    game.Store().SetInt(kKeptKey, 3);
+    game.Boot(BuildGameScene);
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            auto* start = game.Find("MainTitleManager/MainTitlePanel/StartBtn");
+            return start && start->ActiveInHierarchy();
+        },
+        10));
+    game.RunSeconds(1);
+    EXPECT_TRUE(game.Screenshot((data.parent_path() / "title.png").string()));   // pictures load when drawn
+    if (after) after();
+    EXPECT_EQ(game.Store().GetInt(kKeptKey), 3) << "stored progress lost";
+    const bool named = game.Logs().Contains(file.filename().string());
+    lastRunLines = game.Logs().Lines();
+    engine::AudioMixer::Close();
+    return named;
+}
+
+// Deleted, then cut in half; the original is put back after each.
+template <class Check>
+void DeletedThenCut(const fs::path& data, const fs::path& file, Check check)
+{
+    const fs::path full = data / file;
+    const std::string original = testutil::ReadFile(full.string());
+    SCOPED_TRACE(file.string());
+    fs::remove(full);
+    check("deleted");
+    testutil::WriteFile(full.string(), original.substr(0, original.size() / 2));
+    check("cut off");
+    testutil::WriteFile(full.string(), original);
+}
+
+TEST(DamagedData, EachPictureDeletedOrCutOffTheGameStillReachesTheTitle)
+{
+    testutil::TempDir dir;
+    fs::path data = dir.path / "data";
+    fs::copy(HOMESTAY_DATA_DIR, data, fs::copy_options::recursive);
+    std::vector<fs::path> pictures = FilesIn(data, {".svg"});
+    ASSERT_GT(pictures.size(), 50u);
+    if (!std::getenv("HOMESTAY_DAMAGED_ALL_PICTURES")) pictures = PictureSpread(pictures);
+    for (const fs::path& file : pictures) {
+        bool drawnWhenDeleted = false;
+        DeletedThenCut(data, file, [&](const std::string& how) {
+            SCOPED_TRACE(how);
+            const bool named = NamedWhenRun(data, file);
+            // A picture is read only when drawn (a rig only asks that its parts are there): the
+            // cut one (no closing tag) is named wherever the deleted one failed to draw.
+            if (how == "deleted") {
+                drawnWhenDeleted = LastRunLogged("data/" + file.generic_string() + ": cannot load picture");
+            } else if (drawnWhenDeleted) {
+                EXPECT_TRUE(named) << "cut off, and no log line names it";
+            }
+            if (file.parent_path() == "art/title") {
+                EXPECT_TRUE(named) << "the title draws it";
+            }
+            if (how == "deleted" && file.parent_path().parent_path() == "art/chara") {
+                EXPECT_TRUE(named) << "its rig looks for every part when it loads";
+            }
+        });
+    }
+    engine::ClearRigCache();
+}
+
+// The rendered music and effects, found through the data folder's generated/ as in an
+// installed game: a missing or cut one is named when loaded or first played, and plays as
+// silence or as far as it reads.
+TEST(DamagedData, EachSoundDeletedOrCutOffIsNamedAndTheGameGoesOn)
+{
+    testutil::TempDir dir;
+    fs::path data = dir.path / "data";
+    fs::copy(HOMESTAY_DATA_DIR, data, fs::copy_options::recursive);
+    fs::copy(HOMESTAY_GENERATED_DIR, data / "generated", fs::copy_options::recursive);
+    const std::vector<fs::path> sounds = FilesIn(data / "generated", {".ogg", ".wav"});
+    ASSERT_GE(sounds.size(), 20u);
+    auto decode = [](const fs::path& sound) {
+        engine::AudioClip* clip = engine::AudioClip::Load(sound.generic_string());
+        if (sound.extension() == ".ogg") {
+            clip->Music();
+        } else {
+            clip->Chunk();
+        }
+    };
+    {
+        SCOPED_TRACE("every sound whole");
+        engine::Log::Capture log;
+        NamedWhenRun(data, "none", [&] {
+            for (const fs::path& sound : sounds) decode(sound);
+        });
+        for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("audio:"), std::string::npos) << line;
+    }
+    {
+        // Cut where a page ends: every page is whole, but the stream's end is missing.
+        SCOPED_TRACE("music cut at a page's end");
+        const fs::path track = data / "generated/music/bgm00.ogg";
+        const std::string original = testutil::ReadFile(track.string());
+        testutil::WriteFile(track.string(), original.substr(0, original.rfind("OggS")));
+        EXPECT_TRUE(NamedWhenRun(data, track.filename(), [&] { decode("music/bgm00.ogg"); }));
+        testutil::WriteFile(track.string(), original);
+    }
+    for (const fs::path& sound : sounds) {
+        DeletedThenCut(data, "generated" / sound, [&](const std::string& how) {
+            SCOPED_TRACE(how);
+            const bool named = NamedWhenRun(data, sound, [&] { decode(sound); });
+            EXPECT_TRUE(named) << "no log line names it";
+        });
+    }
+}
+
+// A font cut in half in the data folder's fonts/ (searched before the system's): named, and the
+// game either starts on what reads or stops with that line.
+TEST(DamagedData, AFontCutOffIsNamed)
+{
+    const fs::path system = "/usr/share/fonts/opentype/noto";
+    for (const char* font : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}) {
+        if (!fs::exists(system / font)) GTEST_SKIP() << "no system font to cut";
+        SCOPED_TRACE(font);
+        testutil::TempDir dir;
+        fs::path data = dir.path / "data";
+        fs::copy(HOMESTAY_DATA_DIR, data, fs::copy_options::recursive);
+        fs::create_directories(data / "fonts");
+        const std::string original = testutil::ReadFile((system / font).string());
+        testutil::WriteFile((data / "fonts" / font).string(), original.substr(0, original.size() / 2));
+        EXPECT_TRUE(NamedWhenRun(data, font, {}, true)) << "no log line names it";
+    }
 }
 
 } // namespace
