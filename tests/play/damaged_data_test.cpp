@@ -234,15 +234,20 @@ TEST(DamagedData, EachPictureDeletedOrCutOffTheGameStillReachesTheTitle)
 
 // The rendered music and effects, found through the data folder's generated/ as in an
 // installed game: a missing or cut one is named when loaded or first played, and plays as
-// silence or as far as it reads.
-TEST(DamagedData, EachSoundDeletedOrCutOffIsNamedAndTheGameGoesOn)
+// silence or as far as it reads. Music and effects run side by side.
+class DamagedSounds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DamagedSounds, EachDeletedOrCutOffIsNamedAndTheGameGoesOn)
 {
+    const std::string folder = GetParam();
     testutil::TempDir dir;
     fs::path data = dir.path / "data";
     fs::copy(HOMESTAY_DATA_DIR, data, fs::copy_options::recursive);
     fs::copy(HOMESTAY_GENERATED_DIR, data / "generated", fs::copy_options::recursive);
-    const std::vector<fs::path> sounds = FilesIn(data / "generated", {".ogg", ".wav"});
-    ASSERT_GE(sounds.size(), 20u);
+    std::vector<fs::path> sounds;
+    for (const fs::path& f : FilesIn(data / "generated", {".ogg", ".wav"}))
+        if (*f.begin() == folder) sounds.push_back(f);
+    ASSERT_GE(sounds.size(), 10u);
     auto decode = [](const fs::path& sound) {
         engine::AudioClip* clip = engine::AudioClip::Load(sound.generic_string());
         if (sound.extension() == ".ogg") {
@@ -259,7 +264,7 @@ TEST(DamagedData, EachSoundDeletedOrCutOffIsNamedAndTheGameGoesOn)
         });
         for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("audio:"), std::string::npos) << line;
     }
-    {
+    if (folder == "music") {
         // Cut where a page ends: every page is whole, but the stream's end is missing.
         SCOPED_TRACE("music cut at a page's end");
         const fs::path track = data / "generated/music/bgm00.ogg";
@@ -276,6 +281,9 @@ TEST(DamagedData, EachSoundDeletedOrCutOffIsNamedAndTheGameGoesOn)
         });
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedData, DamagedSounds, ::testing::Values("music", "sfx"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // A font cut in half in the data folder's fonts/ (searched before the system's): named, and the
 // game either starts on what reads or stops with that line.
