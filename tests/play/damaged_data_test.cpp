@@ -26,6 +26,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Within 10 s of game time, whatever the damage.
+bool ReachesTheTitle(engine::testing::Harness& game)
+{
+    return game.RunUntil(
+        [&] {
+            auto* start = game.Find("MainTitleManager/MainTitlePanel/StartBtn");
+            return start && start->ActiveInHierarchy();
+        },
+        10);
+}
+
 // The chapter that reads a script or lesson file (0: none of them).
 int ChapterReading(const fs::path& file)
 {
@@ -77,12 +88,7 @@ TEST(DamagedData, EachTextFileDeletedOrCutOffTheGameStillReachesTheTitle)
                 engine::testing::Harness game(o);
                 ASSERT_TRUE(game.Ok());
                 game.Boot(BuildGameScene);
-                EXPECT_TRUE(game.RunUntil(
-                    [&] {
-                        auto* start = game.Find("MainTitleManager/MainTitlePanel/StartBtn");
-                        return start && start->ActiveInHierarchy();
-                    },
-                    10));
+                EXPECT_TRUE(ReachesTheTitle(game));
                 game.RunSeconds(1);
                 // The chapter that reads the file starts and is played through by touches:
                 // whatever is left of the file shows, nothing crashes (the sanitizers watch).
@@ -171,12 +177,7 @@ bool NamedWhenRun(const fs::path& data, const fs::path& file, const std::functio
     engine::AudioMixer::Open();   // the dummy driver: sounds decode as they would with a device
     game.Store().SetInt(kKeptKey, 3);
     game.Boot(BuildGameScene);
-    EXPECT_TRUE(game.RunUntil(
-        [&] {
-            auto* start = game.Find("MainTitleManager/MainTitlePanel/StartBtn");
-            return start && start->ActiveInHierarchy();
-        },
-        10));
+    EXPECT_TRUE(ReachesTheTitle(game));
     game.RunSeconds(1);
     EXPECT_TRUE(game.Screenshot((data.parent_path() / "title.png").string()));   // pictures load when drawn
     if (after) after();
