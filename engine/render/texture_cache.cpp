@@ -195,11 +195,11 @@ TextureCache::Loaded TextureCache::Load(const std::string& name, int w, int h, c
     return out;
 }
 
-void TextureCache::Finish(const std::string& key, const std::string& name, Loaded&& loaded, bool quiet)
+void TextureCache::Finish(const std::string& key, const std::string& name, Loaded&& loaded)
 {
     auto it = entries.find(key);
     if (!loaded.texture) {
-        if (!quiet && failedNames.insert(name).second)
+        if (failedNames.insert(name).second)
             Log::Line(loaded.display + ": cannot load picture: " + loaded.error);
         if (it != entries.end()) entries.erase(it);
         return;
@@ -265,8 +265,8 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
         it = entries.find(key);
     }
     if (listFirstFrame && !transient &&
-        std::find(firstFrame.begin(), firstFrame.end(), key) == firstFrame.end())
-        firstFrame.push_back(key);
+        std::none_of(firstFrame.begin(), firstFrame.end(), [&](const Listed& l) { return l.key == key; }))
+        firstFrame.push_back(IsSvg(name) ? Listed{key, name, drawW, drawH} : Listed{key, name, 0, 0});
     // Its pixels went with a renderer that is gone: make it again.
     if (it != entries.end() && it->second.state == State::Ready && it->second.texture->Lost()) {
         entries.erase(it);
@@ -431,7 +431,7 @@ void TextureCache::WorkOne()
         auto it = entries.find(job.key);
         if (it != entries.end() && it->second.state == State::Pending) entries.erase(it);
     } else {
-        Finish(job.key, job.name, std::move(loaded), job.ahead);
+        Finish(job.key, job.name, std::move(loaded));
     }
     --working;
     --queuedOnPool;
@@ -479,15 +479,8 @@ bool PlainName(std::string_view name)
 std::string TextureCache::FirstFrameList() const
 {
     std::string text;
-    for (const std::string& key : firstFrame) {
-        size_t at = key.rfind('@');
-        int w = 0, h = 0;
-        std::string name = key;
-        if (at != std::string::npos && std::sscanf(key.c_str() + at + 1, "%dx%d", &w, &h) == 2)
-            name = key.substr(0, at);
-        if (!PlainName(name)) continue;
-        text += std::to_string(w) + ' ' + std::to_string(h) + ' ' + name + '\n';
-    }
+    for (const Listed& l : firstFrame)
+        if (PlainName(l.name)) text += std::to_string(l.w) + ' ' + std::to_string(l.h) + ' ' + l.name + '\n';
     return text;
 }
 

@@ -147,8 +147,8 @@ private:
     bool OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& roots) const;
     // The roots to load from now; lock held.
     std::vector<PictureRoot> Roots() const;
-    // Stores a load's outcome; lock held. Quiet: a failure is neither logged nor remembered.
-    void Finish(const std::string& key, const std::string& name, Loaded&& loaded, bool quiet = false);
+    // Stores a load's outcome; lock held.
+    void Finish(const std::string& key, const std::string& name, Loaded&& loaded);
     // The first frame's list of pictures ("<w> <h> <name>" lines); lock held.
     std::string FirstFrameList() const;
     // One queued job, run on the worker pool.
@@ -167,7 +167,12 @@ private:
     size_t queuedOnPool = 0;   // pool jobs not yet returned: the cache waits for them when it ends
     bool stopping = false;
     bool listFirstFrame = false;          // from PrefetchFirstFrame to the next Trim, which files the list
-    std::vector<std::string> firstFrame;  // keys the first frame asked for, in order
+    // What the first frame asked for, in order (a picture's size only where it is drawn to size).
+    struct Listed {
+        std::string key, name;
+        int w, h;
+    };
+    std::vector<Listed> firstFrame;
     std::string listedBefore;             // the list as the last run left it
     size_t budgetBytes = 24u << 20;
     size_t asyncFrom = 0;
