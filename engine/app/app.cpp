@@ -222,7 +222,6 @@ bool App::Init()
         renderer = Renderer::ForWindow(window, options.preferGL);
         StartTrace::Mark("renderer made");
     }
-    if (fonts) fonts->Wait();
     if (!renderer) {
         Log::Line("homestay: cannot create a renderer");
         return false;
