@@ -28,6 +28,7 @@ struct Affine {
     Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // (this * o).Apply(p) == this->Apply(o.Apply(p)).
     Affine operator*(const Affine& o) const;
+    bool operator==(const Affine&) const = default;
 };
 
 struct RigPicture {

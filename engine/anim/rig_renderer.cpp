@@ -303,11 +303,9 @@ double RigRenderer::NextWake() const
     const double now = Time::Now();
     const double frame = 1.0 / 60.0;
     const WakeMemo& m = wakeMemo;
-    const bool samePlace = m.place.a == place.a && m.place.b == place.b && m.place.c == place.c &&
-                           m.place.d == place.d && m.place.tx == place.tx && m.place.ty == place.ty;
     // The clip went on with game time (a restarted or changed state moves its time elsewhere).
     const bool sameClock = std::fabs(double(t - m.clipTime) - (now - m.at)) < 1e-3;
-    if (m.wake >= 0 && m.rig == r && m.clip == c && samePlace && m.talkStart == talkStart &&
+    if (m.wake >= 0 && m.rig == r && m.clip == c && m.place == place && m.talkStart == talkStart &&
         m.blendStart == blendStart && now >= m.at && now <= m.wake - frame + 1e-9 && sameClock)
         return m.wake;
 
