@@ -383,17 +383,26 @@ int main(int argc, char** argv)
                     double(c.maxRssKb) / 1024);
     }
 
+    // The game on a play file in the window, with its frames reported: the time it reached the
+    // play's end, or -1 when it did not (said, the bench failed, the child finished).
+    auto PlayTo = [&](Child& s, const char* file, const char* seconds, const char* missed) {
+        s = Spawn({game, "--window", "--play", file, "--report-frames", "--run-seconds", seconds});
+        const double done = WaitForLine(s, "play-done ", 120);
+        if (done < 0) {
+            Finish(s);
+            std::printf("window: the %s (status %d)\n", missed, s.status);
+            failed = 1;
+        }
+        return done;
+    };
+
     // A story line: the play file brings chapter one to a long line with both characters on
     // stage and starts it typing; the real loop then types it (about 1.5 s at 60 frames a
     // second) and waits on it for a touch.
     {
-        Child s = Spawn({game, "--window", "--play", HOMESTAY_WINDOW_PLAY, "--report-frames", "--run-seconds", "7"});
-        double done = WaitForLine(s, "play-done ", 120);
-        if (done < 0) {
-            Finish(s);
-            std::printf("window: the story run did not reach its line (status %d)\n", s.status);
-            failed = 1;
-        } else {
+        Child s;
+        double done = PlayTo(s, HOMESTAY_WINDOW_PLAY, "7", "story run did not reach its line");
+        if (done >= 0) {
             std::vector<double> typingCpu = CpuPercents({s.pid, x.pid}, done + 0.05, done + 1.05);
             double typing = typingCpu[0];
             double shown = CpuPercent(s.pid, done + 2.5, done + 6.5);
@@ -421,13 +430,9 @@ int main(int argc, char** argv)
     // Nothing moving: the start curtain of chapter one waits for a touch; no frame should draw
     // there, so what is left is the loop's wakes and the audio thread.
     {
-        Child s = Spawn({game, "--window", "--play", HOMESTAY_WINDOW_STILL, "--report-frames", "--run-seconds", "12"});
-        double done = WaitForLine(s, "play-done ", 120);
-        if (done < 0) {
-            Finish(s);
-            std::printf("window: the still run did not reach the curtain (status %d)\n", s.status);
-            failed = 1;
-        } else {
+        Child s;
+        double done = PlayTo(s, HOMESTAY_WINDOW_STILL, "12", "still run did not reach the curtain");
+        if (done >= 0) {
             const double from = done + 2, to = done + 10;
             SleepUntil(from);
             double audio0 = AudioThreadSeconds(s.pid);

@@ -24,6 +24,13 @@ using namespace engine;
 
 namespace {
 
+// Two frames' lists differ in what they put on screen: their vertices.
+bool DrawsOtherwise(const DrawList& a, const DrawList& b)
+{
+    return a.vertices.size() != b.vertices.size() ||
+           std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(Vertex)) != 0;
+}
+
 class RigOnStage : public ::testing::Test {
 protected:
     void SetUp() override
@@ -392,9 +399,7 @@ TEST_F(RigOnStage, NextWakeIsNeverLaterThanTheNextDrawnChange)
         Run(1.0f / 60);
         after.Clear();
         r->Draw(after, {});
-        const bool changed = after.vertices.size() != before.vertices.size() ||
-                             std::memcmp(after.vertices.data(), before.vertices.data(),
-                                         after.vertices.size() * sizeof(Vertex)) != 0;
+        const bool changed = DrawsOtherwise(after, before);
         if (changed) {
             ++changes;
             EXPECT_GE(Time::Now(), due - 1e-6) << "frame " << frame << " changed before the wake it was told";
@@ -434,9 +439,7 @@ TEST_F(RigOnStage, NextWakeFollowsAClipChangedByATriggerAndAMove)
         Run(1.0f / 60);
         after.Clear();
         r->Draw(after, {});
-        const bool changed = after.vertices.size() != before.vertices.size() ||
-                             std::memcmp(after.vertices.data(), before.vertices.data(),
-                                         after.vertices.size() * sizeof(Vertex)) != 0;
+        const bool changed = DrawsOtherwise(after, before);
         if (changed && told && Time::Now() < due - 1e-6) ++late;
         due = r->NextWake();
         farWakes += due > Time::Now() + 1.5 / 60;
