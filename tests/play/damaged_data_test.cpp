@@ -18,6 +18,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_mixer.h"
 #include "engine/platform/prefs.h"
+#include "engine/render/font.h"
 #include "engine/text/utf8.h"
 #include "engine/testing/harness.h"
 #include "../engine/temp_dir.h"
@@ -290,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(DamagedData, DamagedSounds, ::testing::Values("music", 
 // game either starts on what reads or stops with that line.
 TEST(DamagedData, AFontCutOffIsNamed)
 {
-    const fs::path system = "/usr/share/fonts/opentype/noto";
+    const fs::path system = engine::Fonts::DefaultSearchDirs().back();   // the system's, after the data folder's
     for (const char* font : {"NotoSansCJK-Regular.ttc", "NotoSansCJK-Bold.ttc"}) {
         if (!fs::exists(system / font)) GTEST_SKIP() << "no system font to cut";
         SCOPED_TRACE(font);
