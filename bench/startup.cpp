@@ -1,6 +1,6 @@
 // Whole-process figures of the game binary, measured from outside:
 //   cold start to the first presented frame (several runs: min and median),
-//   peak RSS, and CPU used while the game sits idle at its first screen.
+//   peak RSS, and CPU used in the seconds after the first frame.
 // Runs with SDL's dummy video driver (the window code path, software renderer, no display).
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -104,7 +104,11 @@ int main(int argc, char** argv)
     double startCpu = Median(cpus), startWall = Median(walls);
     Run idle = Spawn({exe, "--window", "--run-seconds", std::to_string(startWall + idleSeconds)});
     double idleCpu = std::max(0.0, idle.cpu - startCpu);
-    std::printf("startup: idle CPU over %.0f s after the first frame: %.3f s = %.2f %% of a core (target < 0.5 %%)\n",
+    // Not idle: the title moves, and what the first frame put off (pictures of later screens,
+    // pads) loads in these seconds. The title's own figure is bench_window's, in a real window.
+    std::printf("startup: CPU over the %.0f s after the first frame (the title's motion and the loading put off "
+                "behind the first frame): "
+                "%.3f s = %.2f %% of a core\n",
                 idleSeconds, idleCpu, 100.0 * idleCpu / idleSeconds);
     std::printf("startup: peak RSS while idle %.1f MB\n", double(idle.maxRssKb) / 1024.0);
     return 0;
