@@ -100,6 +100,8 @@ int AudioMixer::ChannelVolume(int channel)
 
 bool AudioMixer::MusicPlaying() { return available && Mix_PlayingMusic() != 0; }
 
+bool AudioMixer::MusicDecoding() { return MusicPlaying() && Mix_PausedMusic() == 0; }
+
 bool AudioMixer::ChannelPlaying(int channel)
 {
     if (!available || channel < 0 || channel >= Mix_AllocateChannels(-1)) return false;

@@ -22,6 +22,8 @@ public:
     static int MusicVolume();
     static int ChannelVolume(int channel);
     static bool MusicPlaying();
+    // A stream is loaded and not paused: the audio thread decodes it, heard or not.
+    static bool MusicDecoding();
     static bool ChannelPlaying(int channel);
     // Seconds into the playing music stream, or -1 when unknown.
     static double MusicPosition();

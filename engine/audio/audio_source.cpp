@@ -30,9 +30,50 @@ void AudioSource::ApplyVolume()
     appliedMute = mute;
     if (!AudioMixer::Available()) return;
     if (kind == Kind::Music) {
-        if (musicOwner == this) Mix_VolumeMusic(MixerVolume());
+        if (musicOwner != this) return;
+        if (MixerVolume() == 0) {
+            Mix_VolumeMusic(0);
+            Hold();
+        } else {
+            Unhold();   // still at volume 0: nothing from the wrong place is heard
+            Mix_VolumeMusic(MixerVolume());
+        }
     } else if (channel >= 0) {
         Mix_Volume(channel, MixerVolume());
+    }
+}
+
+void AudioSource::Hold()
+{
+    if (!playing || held || !sounding) return;
+    double at = Mix_GetMusicPosition(nullptr);
+    heldPosition = at > 0 ? at : 0;
+    heldSince = Time::Now();
+    Mix_PauseMusic();
+    held = true;
+}
+
+void AudioSource::Unhold()
+{
+    if (!held) return;
+    held = false;
+    double t = heldPosition + (Time::Now() - heldSince);
+    double length = playingClip ? playingClip->Length() : 0;
+    if (length > 0) {
+        if (loop)
+            t = std::fmod(t, length);
+        else if (t >= length) {
+            Stop();   // it would have ended unheard
+            return;
+        }
+    }
+    if (sounding) {
+        // A stream that cannot seek goes on from where it was paused.
+        Mix_SetMusicPosition(t);
+        Mix_ResumeMusic();
+    } else if (_Mix_Music* m = playingClip ? playingClip->Music() : nullptr) {
+        sounding = Mix_PlayMusic(m, loop ? -1 : 0) == 0;
+        if (sounding && t > 0) Mix_SetMusicPosition(t);
     }
 }
 
@@ -58,15 +99,22 @@ void AudioSource::Play()
         if (musicOwner && musicOwner != this) {
             musicOwner->playing = false;
             musicOwner->sounding = false;
+            musicOwner->held = false;
         }
         musicOwner = this;
         ApplyVolume();
         _Mix_Music* m = clip ? clip->Music() : nullptr;
         waitingForClip = clip && clip->Arriving();
-        if (m)
+        if (m && MixerVolume() == 0) {
+            Mix_HaltMusic();   // the track before it ends; this one starts held, undecoded
+            held = true;
+            heldPosition = 0;
+            heldSince = startedAt;
+        } else if (m) {
             sounding = Mix_PlayMusic(m, loop ? -1 : 0) == 0;
-        else if (AudioMixer::Available())
+        } else if (AudioMixer::Available()) {
             Mix_HaltMusic();   // a silent track still ends the one before it
+        }
     } else {
         if (channel < 0) channel = AudioMixer::ReserveChannel();
         ApplyVolume();
@@ -86,6 +134,7 @@ void AudioSource::Stop()
     }
     playing = false;
     sounding = false;
+    held = false;
 }
 
 double AudioSource::PlayTime() const
@@ -110,12 +159,12 @@ void AudioSource::Update()
         if (playing && musicOwner == this && playingClip == clip) Play();   // it came: start it now
     }
     if (!playing || loop) return;
-    if (sounding) {
+    if (sounding && !held) {
         bool still = kind == Kind::Music ? AudioMixer::MusicPlaying() : AudioMixer::ChannelPlaying(channel);
         if (!still) playing = sounding = false;
     } else {
         double length = playingClip ? playingClip->Length() : 0;
-        if (length > 0 && Time::Now() - startedAt >= length) playing = false;
+        if (length > 0 && Time::Now() - startedAt >= length) Stop();   // a held track is halted too
     }
 }
 

@@ -9,6 +9,9 @@
 // marks it playing and starts its time; a one-shot ends when the mixer reports it done, or,
 // when silent, after the clip's length if that is known (otherwise when stopped).
 // `volume` and `mute` are read every Update; SetVolume / SetMute apply at once.
+// Music turned down to nothing is held: paused in the mixer (or, started at no volume, not
+// handed to it yet), so no silence is decoded. Turned up again it goes on from where it would
+// be had it played on unheard, as a volume knob does; a one-shot that would have ended stays ended.
 #include "engine/core/component.h"
 
 namespace engine {
@@ -47,10 +50,15 @@ public:
 private:
     void ApplyVolume();
     int MixerVolume() const;
+    void Hold();
+    void Unhold();
 
     bool playing = false;
     bool sounding = false;     // the mixer really plays our clip
     bool waitingForClip = false;   // music still being fetched: starts when it arrives
+    bool held = false;         // music at volume 0: nothing decodes (paused when sounding)
+    double heldPosition = 0;   // seconds into the track when it was held
+    double heldSince = 0;
     AudioClip* playingClip = nullptr;
     double startedAt = 0;
     int channel = -1;

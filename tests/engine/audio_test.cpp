@@ -445,3 +445,76 @@ TEST_F(Audio, RelativeNameIsFoundInTheGeneratedFolder)
     EXPECT_NEAR(clip->Length(), 0.5, 0.01);
     EXPECT_TRUE(log.Lines().empty());
 }
+
+// ---- music at no volume is held, not decoded ------------------------------------------------
+
+struct HoldCase {
+    const char* name;
+    bool loop;
+    int heldFrames;        // game time passed at volume 0, in 1/60 s frames
+    bool endsUnheard;      // a one-shot that ran out while held
+    double ahead;          // seconds past the held position it comes back at
+};
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+class MusicHeld : public Audio, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(MusicHeld, AtNoVolumeNothingDecodesAndItComesBackWhereItWouldBe)
+{
+    const HoldCase& c = GetParam();
+    Scene s;
+    AudioSource* src = AddSource(s, "Bgm", AudioSource::Kind::Music, AudioClip::Load(kOgg), c.loop);
+    ASSERT_TRUE(WaitWall([] { return AudioMixer::MusicPosition() > 0.3; }, 3000));
+    src->volume = 0;
+    Frame(s);
+    EXPECT_FALSE(AudioMixer::MusicDecoding());
+    double held = AudioMixer::MusicPosition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(AudioMixer::MusicPosition(), held) << "the audio thread decoded a held track";
+
+    for (int i = 1; i < c.heldFrames; ++i) Frame(s);
+    EXPECT_EQ(src->IsPlaying(), !c.endsUnheard);
+    src->volume = 0.5f;
+    Frame(s);
+    if (c.endsUnheard) {
+        EXPECT_FALSE(src->IsPlaying());
+        EXPECT_FALSE(AudioMixer::MusicPlaying());
+        return;
+    }
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_TRUE(AudioMixer::MusicDecoding());
+    EXPECT_EQ(AudioMixer::MusicVolume(), 64);
+    EXPECT_NEAR(AudioMixer::MusicPosition(), held + c.ahead, 0.1);
+}
+
+// The clip is 3 s long; the track is held about 0.3 s in.
+INSTANTIATE_TEST_SUITE_P(Holds, MusicHeld, ::testing::Values(
+    HoldCase{"LoopGoesOn", true, 60, false, 1.0},
+    HoldCase{"LoopWrapsPastItsEnd", true, 240, false, 1.0},
+    HoldCase{"OneShotGoesOn", false, 60, false, 1.0},
+    HoldCase{"OneShotThatRanOutStaysEnded", false, 240, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Audio, TrackStartedAtNoVolumeWaitsUndecodedAndPlaysFromWhereItWouldBe)
+{
+    Scene s;
+    AudioSource* src = AddSource(s, "Bgm", AudioSource::Kind::Music, AudioClip::Load(MakeWav("held_before.wav", 2.0)), true);
+    src->SetVolume(0);
+    src->clip = AudioClip::Load(kOgg);
+    src->Object().SetActive(false);
+    src->Object().SetActive(true);
+    EXPECT_TRUE(src->IsPlaying());
+    EXPECT_FALSE(AudioMixer::MusicPlaying()) << "the track before it still sounds, or this one was started";
+    for (int i = 0; i < 30; ++i) Frame(s);
+    EXPECT_FALSE(AudioMixer::MusicDecoding());
+    src->SetVolume(1);
+    EXPECT_TRUE(AudioMixer::MusicDecoding());
+    EXPECT_NEAR(AudioMixer::MusicDuration(), 3.0, 0.05);
+    EXPECT_NEAR(AudioMixer::MusicPosition(), 0.5, 0.1);
+    // Held again and stopped: nothing is left in the mixer to resume.
+    src->SetVolume(0);
+    src->Object().SetActive(false);
+    src->SetVolume(1);
+    EXPECT_FALSE(AudioMixer::MusicPlaying());
+}

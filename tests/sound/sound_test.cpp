@@ -6,6 +6,7 @@
 
 #include "../support/shell_scene.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_mixer.h"
 #include "engine/audio/audio_source.h"
 #include "engine/platform/application.h"
 #include "engine/platform/prefs.h"
@@ -198,6 +199,41 @@ TEST(Volume, PlayByNumberOutsideTheListLogsAndKeepsPlaying)
     EXPECT_TRUE(game.Logs().Contains("effect -1 is not in the list of 12"));
     EXPECT_EQ(s.soundController.bgm->PlayingClip()->Name(), "music/bgm14.ogg");
     EXPECT_TRUE(s.soundController.bgm->IsPlaying());
+}
+
+// ---- music turned down to nothing ---------------------------------------------------------
+
+TEST(Volume, MusicAtZeroIsNotDecodedAndComesBackWhereItWouldBe)
+{
+    ASSERT_TRUE(engine::AudioMixer::Open()) << "the dummy driver opens a silent device";
+    Harness game;
+    game.Store().SetFloat("bgmVolume", 0.0f);
+    game.Boot(shell::BuildShellScene);
+    game.RunFrames(1);
+    SoundManager& s = Sound();
+    engine::AudioSource& bgm = *s.soundController.bgm;
+    ASSERT_TRUE(bgm.IsPlaying()) << "the title theme is on, only unheard";
+    EXPECT_FALSE(engine::AudioMixer::MusicDecoding()) << "a stored 0 decodes nothing";
+
+    // A track change at zero starts the new track held.
+    s.BackGroundMusicPlay(3);
+    game.RunSeconds(1.0);
+    EXPECT_EQ(bgm.PlayingClip()->Name(), "music/bgm03.ogg");
+    EXPECT_FALSE(engine::AudioMixer::MusicDecoding());
+
+    OpenOptions(game);
+    ASSERT_TRUE(game.Tap("OptionManager/OptionDialog/Panel/Music/Up")) << game.LastError();
+    game.RunFrames(1);
+    EXPECT_TRUE(engine::AudioMixer::MusicDecoding());
+    EXPECT_NEAR(engine::AudioMixer::MusicDuration(), bgm.PlayingClip()->Length(), 0.01);
+    EXPECT_NEAR(engine::AudioMixer::MusicPosition(), bgm.PlayTime(), 0.15) << "not from its start";
+    EXPECT_GT(bgm.PlayTime(), 1.0);
+
+    ASSERT_TRUE(game.Tap("OptionManager/OptionDialog/Panel/Music/Down")) << game.LastError();
+    game.RunFrames(1);
+    EXPECT_FALSE(engine::AudioMixer::MusicDecoding()) << "down to zero again holds it";
+    EXPECT_TRUE(bgm.IsPlaying());
+    engine::AudioMixer::Close();
 }
 
 // ---- storing the volumes --------------------------------------------------------------------
