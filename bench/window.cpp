@@ -8,7 +8,9 @@
 //   line waiting for a touch, both characters on stage (bench/window_line.play played in the
 //   window, then the real loop);
 //   CPU with nothing moving: chapter one's start curtain waiting for a touch (bench/window_still.play),
-//   with the audio thread's share (it mixes and decodes the music the whole time);
+//   with the audio thread's share (it mixes and decodes the music the whole time); then the same
+//   with the music turned down to nothing in the option dialog first (bench/window_still_music_off.play),
+//   so the engine's own cost shows apart from the music's;
 // each game figure also as a ratio to the limit's where the limit has one; for the title and the
 // shown line also what their frames cost (drawn a second, CPU each, area redrawn). CPU is read from
 // /proc/<pid>/stat over a fixed window. Without Xvfb (scripts/install-deps.sh --bench installs
@@ -429,24 +431,27 @@ int main(int argc, char** argv)
 
     // Nothing moving: the start curtain of chapter one waits for a touch; no frame should draw
     // there, so what is left is the loop's wakes and the audio thread.
-    {
+    auto Still = [&](const char* file, const char* what) {
         Child s;
-        double done = PlayTo(s, HOMESTAY_WINDOW_STILL, "12", "still run did not reach the curtain");
-        if (done >= 0) {
-            const double from = done + 2, to = done + 10;
-            SleepUntil(from);
-            double audio0 = AudioThreadSeconds(s.pid);
-            double t0 = Now();
-            double cpu = CpuPercent(s.pid, from, to);
-            double audio1 = AudioThreadSeconds(s.pid);
-            double audio = audio0 < 0 || audio1 < 0 ? -1 : 100.0 * (audio1 - audio0) / (Now() - t0);
-            Finish(s);
-            if (!Succeeded(s)) failed = 1;
-            std::printf("window: CPU with nothing moving (chapter start waiting for a touch): game %.2f %% of a core, "
-                        "of it the audio thread %.2f %% (goal < 0.1 %%)\n", cpu, audio);
-            std::printf("window: the still screen's frames: %s\n", FrameFigures(s.text, from, to).c_str());
-        }
-    }
+        double done = PlayTo(s, file, "12", "still run did not reach the curtain");
+        if (done < 0) return;
+        const double from = done + 2, to = done + 10;
+        SleepUntil(from);
+        double audio0 = AudioThreadSeconds(s.pid);
+        double t0 = Now();
+        double cpu = CpuPercent(s.pid, from, to);
+        double audio1 = AudioThreadSeconds(s.pid);
+        double audio = audio0 < 0 || audio1 < 0 ? -1 : 100.0 * (audio1 - audio0) / (Now() - t0);
+        Finish(s);
+        if (!Succeeded(s)) failed = 1;
+        std::printf("window: CPU with nothing moving (chapter start waiting for a touch%s): game %.2f %% of a core, "
+                    "of it the audio thread %.2f %% (goal < 0.1 %%)\n", what, cpu, audio);
+        std::printf("window: the still screen's frames%s: %s\n", what, FrameFigures(s.text, from, to).c_str());
+    };
+    Still(HOMESTAY_WINDOW_STILL, "");
+    // A play file runs on a store of its own, never the player's: the music goes down the way a
+    // player turns it down, with the keys in the option dialog.
+    Still(HOMESTAY_WINDOW_STILL_MUSIC_OFF, ", music off in the options");
 
     kill(x.pid, SIGTERM);
     waitpid(x.pid, nullptr, 0);
