@@ -46,10 +46,10 @@ void AudioSource::ApplyVolume()
 void AudioSource::Hold()
 {
     if (!playing || held || !sounding) return;
+    Mix_PauseMusic();   // first, so the position read is where it stopped
     double at = Mix_GetMusicPosition(nullptr);
     heldPosition = at > 0 ? at : 0;
     heldSince = Time::Now();
-    Mix_PauseMusic();
     held = true;
 }
 
