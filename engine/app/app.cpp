@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "engine/platform/browser.h"
+#include "engine/platform/device_watch.h"
 #include "engine/platform/input.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/resources.h"
@@ -46,7 +48,24 @@ double MonotonicSeconds() { return Seconds(CLOCK_MONOTONIC); }
 constexpr int kWindowedWidth = 1280;
 constexpr int kWindowedHeight = 720;
 constexpr double kMaxFrameGap = 0.25;   // a longer stall (debugger, swap) is not game time
-constexpr double kIdleHeartbeat = 0.5;  // an idle loop still looks around this often
+// An idle loop sleeps until the next due change or an event: posts from other threads, pictures
+// arriving, sounds ending and devices coming all wake it. The longest sleep is only a net for a
+// change nothing announces.
+constexpr double kLongestSleep = 5.0;
+// Without a way to hear of a pad being plugged in, the loop looks for one this often, as SDL
+// finds pads only when events are pumped.
+constexpr double kPadLook = 0.5;
+// After a change in the device folder SDL may take a moment to see the pad (udev settling,
+// permissions): the loop looks often for a while.
+constexpr double kDeviceSettle = 3.0;
+constexpr double kDeviceLook = 0.05;
+// Pictures left behind are released by the texture cache's Trim once undrawn this long (its
+// default idle time, game seconds): an idle loop wakes once after it to let Trim run.
+constexpr double kTextureIdle = 2.0;
+constexpr double kTrimSlack = 0.05;
+// With a pad open SDL's own wait pumps every millisecond (pads have no event to wait on);
+// the loop's own short steps answer within a frame for a tenth of the wakes.
+constexpr Uint32 kPumpStepMs = 10;
 constexpr size_t kAsyncRasterPixels = 256 * 256;   // about 2 ms of SVG rasterising and up
 constexpr int kOwnPagesFrom = 2 << 20;              // bytes: a 720x720 picture and up
 
@@ -115,6 +134,7 @@ App* App::Current() { return Running(); }
 App::~App()
 {
     if (lifecycleListener >= 0) Application::RemoveLifecycleListener(lifecycleListener);
+    deviceWatch.reset();
     // The scene first: OnDestroy may still store values or stop sounds.
     scene.reset();
     // Pictures still queued are not made (one being made is waited for).
@@ -235,6 +255,11 @@ bool App::Init()
     // Headless runs never open a sound device: sources keep their state and stay silent,
     // and no audio thread is started and joined for every test.
     if (!options.headless) AudioMixer::Open();
+    if (AudioMixer::Available()) {
+        // A sound that ends wakes a sleeping loop, so whatever waits for its end goes on at once.
+        Mix_ChannelFinished([](int) { Worker::WakeMainThread(); });
+        Mix_HookMusicFinished([] { Worker::WakeMainThread(); });
+    }
     StartTrace::Mark("audio open");
     if (options.prefsPath.empty())
         Prefs::OpenDefault();
@@ -495,12 +520,13 @@ bool App::Frame()
     Scene::SetCurrent(scene.get());
     scene->RunFrame();
     if (framesRun == 0) StartTrace::Mark("first frame run");
-    const size_t calls = Worker::RunMainThreadQueue();
+    callsRun = Worker::RunMainThreadQueue();
     // Woken by the clock alone for a step of ambient motion (no event, no frame task going
     // on, no main-thread call): nothing can have changed late in this frame.
-    quietFrame = eventsPolled == 0 && scene->TasksResumed() == 0 && calls == 0;
+    quietFrame = eventsPolled == 0 && scene->TasksResumed() == 0 && callsRun == 0;
     lastDrew = false;
     if (drawEveryFrame) DrawNow();
+    if (lastDrew) lastDrawnAt = Time::Now();
     if (framesDrawn == 1 && lastDrew) StartTrace::Mark("first frame drawn and presented");
     if (options.reportFrames) {
         const double ms = (Seconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart) * 1000.0;
@@ -523,10 +549,12 @@ bool App::Frame()
 
 void App::WaitForEvents(double seconds)
 {
-    // Drivers without a native event wait (dummy, offscreen) make SDL_WaitEventTimeout wake
-    // every millisecond; sleeping in short steps there costs far less and answers as fast.
+    // Drivers without a native event wait (dummy, offscreen), and any driver while a pad is
+    // open, make SDL_WaitEventTimeout wake every millisecond; sleeping in short steps there
+    // costs far less and answers as fast.
     const char* driver = SDL_GetCurrentVideoDriver();
-    bool nativeWait = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    bool nativeWait = driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0 &&
+                      !(padsOn && SDL_WasInit(SDL_INIT_JOYSTICK) && SDL_NumJoysticks() > 0);
     // Whole milliseconds, rounded up: waking a little early finds nothing due and spins.
     const int ms = int(std::ceil(seconds * 1000.0));
     if (ms <= 0) return;
@@ -538,7 +566,7 @@ void App::WaitForEvents(double seconds)
     while (SDL_GetTicks64() < until) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return;
-        SDL_Delay(Uint32(std::min<Uint64>(10, until - SDL_GetTicks64())));
+        SDL_Delay(Uint32(std::min<Uint64>(kPumpStepMs, until - SDL_GetTicks64())));
     }
 }
 
@@ -547,7 +575,20 @@ void App::StartPads()
     // After the first frame: finding pads (a device scan) stays off the way to the first frame.
     padsOn = true;
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Line(std::string("pads: ") + SDL_GetError());
+    deviceWatch = std::make_unique<DeviceWatch>(DeviceWatch::DefaultFolders(), [] { Worker::WakeMainThread(); });
     TextureCache::Instance().PruneRasterDir();   // the same: old rasters go after the first frame
+}
+
+double App::LongestSleep(double gameNow)
+{
+    if (!padsOn) return kLongestSleep;
+    if (!deviceWatch || !deviceWatch->Watching()) return kPadLook;
+    const unsigned changes = deviceWatch->Changes();
+    if (changes != deviceChanges) {
+        deviceChanges = changes;
+        lookUntil = gameNow + kDeviceSettle;
+    }
+    return gameNow < lookUntil ? kDeviceLook : kLongestSleep;
 }
 
 int App::Run(bool exitAfterFirstFrame, double runSeconds)
@@ -573,13 +614,18 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         double elapsed = double(SDL_GetPerformanceCounter() - startCounter) / freq;
         if (runSeconds > 0 && elapsed >= runSeconds) break;
 
-        // A frame that drew gets one more: a change made late in it (a trigger set by a task)
-        // is taken by the next one. After that, or after a quiet frame, the loop sleeps until
-        // the next due change.
-        bool idle = (!lastDrew || quietFrame) && !scene->Busy() && !Input::PointerHeld();
+        // A frame that drew or ran main-thread calls gets one more: a change made late in it (a
+        // trigger set by a task, a result a component reads in its Update) is taken by the next
+        // one. After that, or after a quiet frame, the loop sleeps until the next due change.
+        const bool lateChange = lastDrew || callsRun > 0;
+        bool idle = (!lateChange || quietFrame) && !scene->Busy() && !Input::PointerHeld() &&
+                    !Application::ScreenRequestPending();
         if (idle) {
             const double gameNow = elapsed - timeOffset;   // the game clock now, not at frame start
-            double wait = std::clamp(scene->NextWake() - gameNow, 0.0, kIdleHeartbeat);
+            double due = scene->NextWake();
+            const double trimAt = lastDrawnAt + kTextureIdle + kTrimSlack;
+            if (lastDrawnAt >= 0 && trimAt > Time::Now()) due = std::min(due, trimAt);
+            double wait = std::clamp(due - gameNow, 0.0, LongestSleep(gameNow));
             // A change due now (a task waiting for the next frame: a line typing a space, or
             // slowly) is the next 60 Hz frame's, not one at once; an event still wakes the wait.
             wait = std::max(wait, frameSeconds - double(SDL_GetPerformanceCounter() - frameStart) / freq);

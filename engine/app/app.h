@@ -4,7 +4,8 @@
 //   poll events → input snapshot → scene (Start, UI events, Update, tasks, tweens, reap)
 //   → main-thread queue → draw what changed → present.
 // Run() is the desktop loop around it: when a frame drew nothing and nothing animates it
-// sleeps in SDL_WaitEventTimeout until the next input or the next timed wait, so a game
+// sleeps in SDL_WaitEventTimeout until the next input, the next timed wait or a wake (a post
+// to the main thread, a picture arriving, a sound ending, a device plugged in), so a game
 // waiting for a touch costs no CPU. A browser would call Frame() from its main loop instead.
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@ struct SDL_Window;
 
 namespace engine {
 
+class DeviceWatch;
 class Renderer;
 
 struct AppOptions {
@@ -79,6 +81,8 @@ private:
     double SampleGameTime();
     void ToggleFullScreen();
     void WaitForEvents(double seconds);
+    // The longest the idle loop may sleep now (what it cannot be woken for, it looks for).
+    double LongestSleep(double gameNow);
 
     // This game's state (caches, fonts, store, input, flags, worker pool): made first, ended last.
     std::unique_ptr<Context> context;
@@ -101,6 +105,11 @@ private:
     uint64_t startCounter = 0;
     double lastReal = 0, timeOffset = 0;
     int lifecycleListener = -1;
+    size_t callsRun = 0;            // main-thread calls the last frame ran
+    double lastDrawnAt = -1;        // game time of the last frame that drew
+    std::unique_ptr<DeviceWatch> deviceWatch;   // hears of pads plugged in (after the first frame)
+    unsigned deviceChanges = 0;
+    double lookUntil = -1;          // game time until which the loop looks for a new device often
 };
 
 } // namespace engine

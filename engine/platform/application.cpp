@@ -86,6 +86,8 @@ void Application::SetFullScreen(bool full)
 
 bool Application::FullScreen() { return S().requestPending ? S().request.fullScreen : S().fullScreen; }
 
+bool Application::ScreenRequestPending() { return S().requestPending; }
+
 bool Application::TakeScreenRequest(ScreenRequest& out)
 {
     if (!S().requestPending) return false;

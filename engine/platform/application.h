@@ -37,6 +37,8 @@ public:
     // The window's size as last reported by the loop (1920x1080 before the first report).
     static int ScreenWidth();
     static int ScreenHeight();
+    // For the frame loop: a request is waiting (the loop must not sleep before taking it).
+    static bool ScreenRequestPending();
     // For the frame loop: takes the pending request, if any.
     static bool TakeScreenRequest(ScreenRequest& out);
     // For the frame loop: the window's current size and state.

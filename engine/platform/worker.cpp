@@ -37,6 +37,9 @@ void RunGuarded(const std::function<void()>& work, const char* where)
 }
 
 struct MainQueue {
+    // Registered with the game's first queue, on the main thread: SDL hands out event types
+    // without a lock, and the texture cache asks for one there too.
+    MainQueue() { Worker::WakeEvent(); }
     std::mutex mutex;
     std::vector<std::function<void()>> calls;
 };
@@ -176,8 +179,32 @@ void Worker::PostToMainThread(std::function<void()> call)
 {
     if (!call) return;
     MainQueue& queue = Main();
-    std::lock_guard lock(queue.mutex);
-    queue.calls.push_back(std::move(call));
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.calls.push_back(std::move(call));
+    }
+    WakeMainThread();
+}
+
+uint32_t Worker::WakeEvent()
+{
+    static const uint32_t type = [] {
+        Uint32 t = SDL_RegisterEvents(1);
+        return t == Uint32(-1) ? 0u : t;
+    }();
+    return type;
+}
+
+void Worker::WakeMainThread()
+{
+    const Uint32 type = WakeEvent();
+    // Not before SDL is up or after it went: pushing would only leave an error text behind.
+    if (type == 0 || SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    // A wake not yet taken is enough: the frame that takes it sees everything done before it.
+    if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, type, type) > 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
 }
 
 size_t Worker::RunMainThreadQueue()

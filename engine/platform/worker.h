@@ -2,13 +2,15 @@
 // Work off the main thread: decoding pictures, rasterising SVG, reading big files, so a frame
 // never waits for them. A small pool of worker threads starts RunInBackground jobs in the order
 // given (two run at a time at most); results come back to the game through PostToMainThread, whose
-// calls the frame loop runs once a frame with RunMainThreadQueue. Everything here may be called
+// calls the frame loop runs once a frame with RunMainThreadQueue; a post wakes a loop that sleeps
+// waiting for events, so a result never waits for a timer. Everything here may be called
 // from any thread. Where the platform has no threads (a web build without pthreads) the same
 // queue is worked through on the main loop: RunQueuedJobs, after a frame is drawn, runs queued
 // jobs for a few milliseconds, and WaitForBackgroundWork runs all of them.
 //
 // The pool and the queue belong to the current Context: a game's jobs end with its context.
 // A job that throws is logged and dropped: no exception leaves a worker or the queue.
+#include <cstdint>
 #include <functional>
 
 namespace engine {
@@ -24,8 +26,13 @@ public:
     static void UseThreads(bool on);
     // Whether this game's jobs run on threads of their own (else on the main loop, between frames).
     static bool HasThreads();
-    // Queues `call` for the main thread's next RunMainThreadQueue.
+    // Queues `call` for the main thread's next RunMainThreadQueue, and wakes the loop.
     static void PostToMainThread(std::function<void()> call);
+    // Wakes the frame loop if it sleeps in its event wait: the next frame comes at once. One wake
+    // still waiting to be taken covers the next ones. Does nothing before SDL's events are up.
+    static void WakeMainThread();
+    // The SDL event type a wake arrives as (0 if SDL had none left to give).
+    static uint32_t WakeEvent();
     // For the frame loop: runs the calls queued so far, in order. Calls posted while it runs
     // wait for the next frame, so a call that posts itself cannot stall the frame.
     // How many calls ran.
