@@ -23,6 +23,9 @@
 #include "engine/platform/application.h"
 #include "engine/platform/device_watch.h"
 #include "engine/platform/worker.h"
+#include "engine/render/texture_cache.h"
+#include "engine/ui/image.h"
+#include "render_helpers.h"
 #include "tests/engine/temp_dir.h"
 
 using namespace engine;
@@ -104,6 +107,35 @@ TEST_F(WakeTest, AScreenChangeAskedForInAFrameThatDrewNothingIsMadeAtOnce)
     const double took = RunToQuit();
     EXPECT_GE(took, 0.2);
     EXPECT_LT(took, kTakenWithin);
+}
+
+TEST_F(WakeTest, APictureLeftBehindIsLetGoOfWithoutInput)
+{
+    class HidesIt : public Component {
+    public:
+        SceneObject* picture = nullptr;
+        void Start() override { StartTask(Hide()); }
+        Task Hide()
+        {
+            co_await WaitSeconds(0.1f);
+            picture->SetActive(false);
+        }
+    };
+    TextureCache::Instance().SetRoots({{HOMESTAY_TEST_DIR "/engine/fixtures", "fixtures"}});
+    Image* image = render_test::AddImage(app->GetScene(), "Picture", {0, 0, 600, 300}, Color::White());
+    image->picture = "sky.png";
+    app->GetScene().CreateObject("Hider")->AddComponent<HidesIt>()->picture = &image->Object();
+    // Read before the frame that runs the call draws: only an earlier frame can have let it go.
+    size_t held = 99;
+    Worker::RunInBackground([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+        Worker::PostToMainThread([&held] {
+            held = TextureCache::Instance().Stats().textures;
+            Application::Quit();
+        });
+    });
+    RunToQuit();
+    EXPECT_EQ(held, 0u) << "undrawn for 2 s since it was hidden at 0.1 s";
 }
 
 // A 16-bit stereo 44.1 kHz silence of the given length.
