@@ -55,6 +55,9 @@ constexpr double kLongestSleep = 5.0;
 // Without a way to hear of a pad being plugged in, the loop looks for one this often, as SDL
 // finds pads only when events are pumped.
 constexpr double kPadLook = 0.5;
+// Without a sound device a one-shot ends by its length, which nothing announces: the loop
+// looks this often, so a task waiting for the end is not held up long.
+constexpr double kSilentSoundLook = 0.5;
 // After a change in the device folder SDL may take a moment to see the pad (udev settling,
 // permissions): the loop looks often for a while.
 constexpr double kDeviceSettle = 3.0;
@@ -581,14 +584,16 @@ void App::StartPads()
 
 double App::LongestSleep(double gameNow)
 {
-    if (!padsOn) return kLongestSleep;
-    if (!deviceWatch || !deviceWatch->Watching()) return kPadLook;
+    double longest = kLongestSleep;
+    if (!AudioMixer::Available()) longest = kSilentSoundLook;
+    if (!padsOn) return longest;
+    if (!deviceWatch || !deviceWatch->Watching()) return std::min(longest, kPadLook);
     const unsigned changes = deviceWatch->Changes();
     if (changes != deviceChanges) {
         deviceChanges = changes;
         lookUntil = gameNow + kDeviceSettle;
     }
-    return gameNow < lookUntil ? kDeviceLook : kLongestSleep;
+    return gameNow < lookUntil ? kDeviceLook : longest;
 }
 
 int App::Run(bool exitAfterFirstFrame, double runSeconds)
