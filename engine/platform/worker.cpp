@@ -173,6 +173,7 @@ void Worker::RunInBackground(std::function<void()> work)
         if (!pool.stopping) pool.StartLocked();
     }
     pool.workReady.notify_one();
+    if (!pool.threaded) WakeMainThread();   // the main loop is the one to run it
 }
 
 void Worker::PostToMainThread(std::function<void()> call)
@@ -226,6 +227,12 @@ void Worker::RunQueuedJobs()
     // Jobs queued while these run wait for the next frame once the budget is spent.
     auto until = std::chrono::steady_clock::now() + kMainLoopBudget;
     while (pool.RunOneHere() && std::chrono::steady_clock::now() < until) {}
+    bool left;
+    {
+        std::lock_guard lock(pool.mutex);
+        left = !pool.jobs.empty();
+    }
+    if (left) WakeMainThread();   // the next frame goes on with them, asleep or not
 }
 
 void Worker::WaitForBackgroundWork()

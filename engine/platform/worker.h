@@ -38,7 +38,8 @@ public:
     // How many calls ran.
     static size_t RunMainThreadQueue();
     // For the frame loop, after the frame is drawn: without threads, runs queued background
-    // jobs for a few milliseconds (at least one); with threads, nothing.
+    // jobs for a few milliseconds (at least one); with threads, nothing. Jobs queued or left
+    // over wake the loop, as a post does.
     static void RunQueuedJobs();
     // Waits until no background work is queued or running (jobs queued by jobs included), then
     // stops the worker threads; the next RunInBackground starts them again. Called at shutdown

@@ -76,19 +76,40 @@ public:
     }
 };
 
-TEST_F(WakeTest, APostFromAWorkerIsSeenByTheNextFrameAtOnce)
+// With threads the job runs on a worker and its post wakes the loop; without (the browser's
+// way), queuing the job wakes the loop to run it between frames.
+class WorkerResult : public WakeTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Worker::UseThreads(GetParam());
+        WakeTest::SetUp();
+    }
+    void TearDown() override
+    {
+        WakeTest::TearDown();
+        Worker::UseThreads(true);
+    }
+};
+
+TEST_P(WorkerResult, AJobsPostedResultIsSeenByTheNextFrameAtOnce)
 {
+    ASSERT_EQ(Worker::HasThreads(), GetParam());
     auto* watcher = app->GetScene().CreateObject("Watcher")->AddComponent<QuitsWhenSeen>();
-    Worker::RunInBackground([watcher] {
+    std::thread queuer([watcher] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Worker::PostToMainThread([watcher] { watcher->seen = true; });
+        Worker::RunInBackground([watcher] { Worker::PostToMainThread([watcher] { watcher->seen = true; }); });
     });
     const double took = RunToQuit();
+    queuer.join();
     EXPECT_GE(took, 0.3);
     EXPECT_LT(took, kTakenWithin);
     // Asleep while it waited, not running frames: 300 ms at 60 Hz would be 18.
     EXPECT_LE(app->FramesRun(), 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pools, WorkerResult, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Threads" : "NoThreads"); });
 
 TEST_F(WakeTest, AScreenChangeAskedForInAFrameThatDrewNothingIsMadeAtOnce)
 {
