@@ -24,6 +24,7 @@ const Rig* RigRenderer::Loaded() const
         loadedName = rig;
         trackSpeeds.clear();
         loaded = rig.empty() ? nullptr : LoadRig(rig);
+        handlesFor = nullptr;
         seenClip = nullptr;   // another rig's clips are not blended from
         blendStart = -1;
     }
@@ -337,13 +338,24 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
     const bool fading = tint.a < 255;
     const Color partTint = fading ? Color{tint.r, tint.g, tint.b, 255} : tint;
     std::vector<std::pair<Texture*, std::array<Vertex, 6>>> parts;
+    if (handlesFor != r) {
+        handlesFor = r;
+        pictureBase.clear();
+        size_t n = 0;
+        for (const RigPart& part : r->parts) {
+            pictureBase.push_back(n);
+            n += part.pictures.size();
+        }
+        pictureHandles.assign(n, TextureHandle());
+    }
     for (int index : r->drawOrder) {
         const RigPart& part = r->parts[size_t(index)];
         const PartPose& p = pose[size_t(index)];
         if (size_t(p.picture) >= part.pictures.size()) continue;
         const RigPicture& pic = part.pictures[size_t(p.picture)];
         if (pic.box.Empty()) continue;
-        Texture* texture = cache.Get(pic.file, int(std::lround(pic.box.w * s)), int(std::lround(pic.box.h * s)));
+        Texture* texture = cache.Get(pictureHandles[pictureBase[size_t(index)] + size_t(p.picture)], pic.file,
+                                     int(std::lround(pic.box.w * s)), int(std::lround(pic.box.h * s)));
         if (!texture) continue;
         // Turned parts are drawn from the CPU pixels (small pictures, held twice).
         texture->KeepPixels();

@@ -14,6 +14,7 @@
 #include "engine/anim/rig.h"
 #include "engine/render/graphic.h"
 #include "engine/render/texture.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -110,6 +111,11 @@ private:
     };
     mutable WakeMemo wakeMemo;
     mutable std::vector<float> shapeNow, shapeLater;
+    // Every part picture's last lookup in the texture cache: a part's pictures start at
+    // pictureBase[part] (laid out for handlesFor; reset whenever another rig is loaded).
+    mutable const Rig* handlesFor = nullptr;
+    std::vector<size_t> pictureBase;
+    std::vector<TextureHandle> pictureHandles;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 
@@ -66,6 +67,14 @@ bool Findable(const std::string& name, const std::vector<PictureRoot>& roots)
     return false;
 }
 
+// Generations are unique across every cache of the process, so a handle kept from one cache
+// never matches another that happens to stand at the same count.
+uint64_t NextGeneration()
+{
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 bool EndsWithNoCase(std::string_view s, std::string_view suffix)
 {
     if (s.size() < suffix.size()) return false;
@@ -89,7 +98,7 @@ struct TextureCache::Loaded {
 
 TextureCache& TextureCache::Instance() { return Context::Current().Get<TextureCache>(); }
 
-TextureCache::TextureCache()
+TextureCache::TextureCache() : generation(NextGeneration())
 {
     Worker::Prepare();   // the pool outlives the cache, so its jobs can be waited for below
     ArrivalEvent();
@@ -199,9 +208,11 @@ void TextureCache::Finish(const std::string& key, const std::string& name, Loade
 {
     auto it = entries.find(key);
     if (!loaded.texture) {
-        if (failedNames.insert(name).second)
+        if (failedNames.insert(name).second) {
             Log::Line(loaded.display + ": cannot load picture: " + loaded.error);
-        if (it != entries.end()) entries.erase(it);
+            Invalidate();
+        }
+        if (it != entries.end()) entries.erase(it);   // pending: no handle holds it
         return;
     }
     if (!loaded.warning.empty() && warnedNames.insert(name).second) Log::Line(loaded.display + ": " + loaded.warning);
@@ -270,6 +281,7 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
     // Its pixels went with a renderer that is gone: make it again.
     if (it != entries.end() && it->second.state == State::Ready && it->second.texture->Lost()) {
         entries.erase(it);
+        Invalidate();
         it = entries.end();
     }
 #if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
@@ -299,15 +311,80 @@ Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH,
     return Touch(key);
 }
 
+std::string TextureCache::SlicedKey(std::string_view name, int w, int h, const float border[4], Color tint)
+{
+    std::string key = std::string(name) + "#sliced@" + std::to_string(w) + 'x' + std::to_string(h);
+    for (int i = 0; i < 4; ++i) key += ':' + std::to_string(border[i]);
+    key += '#' + std::to_string((uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a);
+    return key;
+}
+
+void TextureCache::Invalidate() { generation = NextGeneration(); }
+
+Texture* TextureCache::Held(TextureHandle& handle, std::string_view name, int w, int h, bool transient)
+{
+    // While the first frame is listed every lookup goes the long way, which lists it.
+    if (!handle.entry || handle.generation != generation || listFirstFrame || handle.w != w || handle.h != h ||
+        handle.name != name)
+        return nullptr;
+    Entry& e = *static_cast<Entry*>(handle.entry);
+    if (e.state != State::Ready || e.texture->Lost()) return nullptr;
+    if (!transient) e.transient = false;
+    e.lastUsed = Time::Now();
+    e.lastTrim = trimRound;
+    return e.texture.get();
+}
+
+void TextureCache::Remember(TextureHandle& handle, const std::string& key, std::string_view name, int w, int h)
+{
+    handle.entry = nullptr;
+    auto it = key.empty() ? entries.end() : entries.find(key);
+    if (it == entries.end() || it->second.state != State::Ready) return;
+    handle.entry = &it->second;
+    handle.generation = generation;
+    handle.name.assign(name);
+    handle.w = w;
+    handle.h = h;
+}
+
+Texture* TextureCache::Get(TextureHandle& handle, std::string_view name, int drawW, int drawH)
+{
+    drawW = std::clamp(drawW, 0, kMaxSide);
+    drawH = std::clamp(drawH, 0, kMaxSide);
+    {
+        std::lock_guard lock(mutex);
+        if (Texture* t = Held(handle, name, drawW, drawH, false)) return t;
+    }
+    Texture* t = GetEntry(name, drawW, drawH, false);
+    std::lock_guard lock(mutex);
+    Remember(handle, t ? Key(name, drawW, drawH) : std::string(), name, drawW, drawH);
+    return t;
+}
+
+Texture* TextureCache::GetSliced(TextureHandle& handle, std::string_view name, int w, int h, const float border[4],
+                                  Color tint, bool transient)
+{
+    const int cw = std::clamp(w, 1, kMaxSide), ch = std::clamp(h, 1, kMaxSide);
+    {
+        std::lock_guard lock(mutex);
+        if (std::equal(border, border + 4, handle.border) && handle.tint == tint)
+            if (Texture* t = Held(handle, name, cw, ch, transient)) return t;
+    }
+    Texture* t = GetSliced(name, w, h, border, tint, transient);
+    std::lock_guard lock(mutex);
+    Remember(handle, t ? SlicedKey(name, cw, ch, border, tint) : std::string(), name, cw, ch);
+    std::copy(border, border + 4, handle.border);
+    handle.tint = tint;
+    return t;
+}
+
 Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const float border[4], Color tint,
                                   bool transient)
 {
     w = std::clamp(w, 1, kMaxSide);
     h = std::clamp(h, 1, kMaxSide);
     std::string name(nameView);
-    std::string key = name + "#sliced@" + std::to_string(w) + 'x' + std::to_string(h);
-    for (int i = 0; i < 4; ++i) key += ':' + std::to_string(border[i]);
-    key += '#' + std::to_string((uint32_t(tint.r) << 24) | (uint32_t(tint.g) << 16) | (uint32_t(tint.b) << 8) | tint.a);
+    std::string key = SlicedKey(name, w, h, border, tint);
     {
         std::lock_guard lock(mutex);
         if (failedNames.count(name)) return nullptr;
@@ -315,7 +392,7 @@ Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const 
             if (!transient) entries[key].transient = false;
             return t;
         }
-        entries.erase(key);
+        if (entries.erase(key) > 0) Invalidate();
     }
     std::optional<Vec2> natural = NaturalSize(name);
     if (!natural || natural->x <= 0 || natural->y <= 0) return nullptr;
@@ -378,6 +455,7 @@ Texture* TextureCache::GetSliced(std::string_view nameView, int w, int h, const 
     // it goes with the first frame that does not draw it itself.
     if (auto it = entries.find(Key(name, nw, nh)); it != entries.end()) it->second.transient = true;
     Entry& e = entries[key];
+    if (e.texture) Invalidate();
     e.state = State::Ready;
     e.texture = std::move(composed);
     e.transient = transient;
@@ -553,8 +631,10 @@ std::optional<Vec2> TextureCache::NaturalSize(std::string_view nameView)
     if (file.error.empty()) size = SvgNaturalSize(file.bytes);
     std::lock_guard lock(mutex);
     if (!file.error.empty()) {
-        if (failedNames.insert(name).second)
+        if (failedNames.insert(name).second) {
             Log::Line(file.display + ": cannot load picture: " + file.error);
+            Invalidate();
+        }
         return std::nullopt;
     }
     naturalSizes[name] = size;
@@ -595,6 +675,7 @@ void TextureCache::Trim(double now)
         if (e.state == State::Ready && !inUse && (e.transient || now - e.lastUsed > idleSeconds)) {
             it = entries.erase(it);
             ++released;
+            Invalidate();
             continue;
         }
         if (e.state == State::Ready) total += e.texture->Bytes();
@@ -611,6 +692,7 @@ void TextureCache::Trim(double now)
         total -= oldest->second.texture->Bytes();
         entries.erase(oldest);
         ++released;
+        Invalidate();
     }
     ++trimRound;
 }
@@ -633,6 +715,7 @@ void TextureCache::Clear()
     WaitIdle();
     std::lock_guard lock(mutex);
     entries.clear();
+    Invalidate();
     failedNames.clear();
     warnedNames.clear();
     naturalSizes.clear();

@@ -58,6 +58,21 @@ struct PictureRoot {
     std::string display;   // "data/art"
 };
 
+// What a drawing component keeps of its last lookup, so that the same lookup next frame goes
+// straight to the entry instead of building its key and searching for it. It holds only while
+// the cache has dropped, replaced or refused nothing since (a generation no other cache shares),
+// so a released, reloaded or failed picture is always looked up afresh.
+class TextureHandle {
+private:
+    friend class TextureCache;
+    void* entry = nullptr;
+    uint64_t generation = 0;
+    std::string name;
+    int w = 0, h = 0;
+    float border[4] = {0, 0, 0, 0};
+    Color tint{};
+};
+
 class TextureCache {
 public:
     // This game's cache: a part of the current Context.
@@ -70,6 +85,8 @@ public:
     // The picture drawn at drawW x drawH canvas pixels (ignored for PNG). Null while it is
     // being made on the worker, and for a file that failed.
     Texture* Get(std::string_view name, int drawW, int drawH);
+    // The same, found through what the handle kept from the last call with it.
+    Texture* Get(TextureHandle& handle, std::string_view name, int drawW, int drawH);
     // Like Get, but null instead of making the picture when it is not ready (nothing is loaded).
     Texture* Peek(std::string_view name, int drawW, int drawH);
     // Like Get for a picture drawn at a size that keeps changing (a tween): the raster is
@@ -80,6 +97,8 @@ public:
     // already fitted to the picture and the size), multiplied by tint. Made once per name, size,
     // borders and tint; transient (see GetTransient) while the tint is fading. Draw it untinted.
     Texture* GetSliced(std::string_view name, int w, int h, const float border[4], Color tint, bool transient);
+    Texture* GetSliced(TextureHandle& handle, std::string_view name, int w, int h, const float border[4], Color tint,
+                       bool transient);
     // Starts making the picture on the worker pool (nothing when it is held, pending or failed).
     void Preload(std::string_view name, int drawW, int drawH);
     // The picture's own size: an SVG's width/height or viewBox, a PNG's pixels.
@@ -137,6 +156,13 @@ private:
 
     static bool IsSvg(std::string_view name);
     static std::string Key(std::string_view name, int w, int h);
+    static std::string SlicedKey(std::string_view name, int w, int h, const float border[4], Color tint);
+    // The texture a handle kept, when it still stands for this lookup; touched as Get does. Lock held.
+    Texture* Held(TextureHandle& handle, std::string_view name, int w, int h, bool transient);
+    // Points the handle at the ready entry under key (or at nothing). Lock held.
+    void Remember(TextureHandle& handle, const std::string& key, std::string_view name, int w, int h);
+    // Entries were dropped or replaced, or a name failed: every handle must look up afresh.
+    void Invalidate();
     // Finds a ready entry and marks it drawn this round; reloads nothing. Lock held.
     Texture* Touch(const std::string& key);
     Texture* GetEntry(std::string_view name, int drawW, int drawH, bool transient);
@@ -155,6 +181,7 @@ private:
     void WorkOne();
 
     mutable std::mutex mutex;
+    uint64_t generation;   // see TextureHandle
     std::condition_variable idle;
     std::unordered_map<std::string, Entry> entries;
     std::unordered_set<std::string> failedNames;

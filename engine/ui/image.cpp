@@ -97,7 +97,7 @@ Texture* Image::ResolvePicture(size_t)
         if (Texture* step = cache.Peek(picture, steppedW, steppedH)) return step;
         stepped = false;
     }
-    return cache.Get(picture, w, h);
+    return cache.Get(pictureHandle, picture, w, h);
 }
 
 void Image::DrawSliced(DrawList& out, Rect rect, Color tint)
@@ -124,13 +124,13 @@ void Image::DrawSliced(DrawList& out, Rect rect, Color tint)
         const float fitted[4] = {l, t, r, b};
         bool fading = !(tint == lastTint);
         lastTint = tint;
-        if (Texture* panel = cache.GetSliced(picture, w, h, fitted, tint, fading)) {
+        if (Texture* panel = cache.GetSliced(panelHandle, picture, w, h, fitted, tint, fading)) {
             out.AddQuad(panel, {float(x0), float(y0), float(w), float(h)}, {0, 0, 1, 1}, Color::White());
             return;
         }
     }
     // The corners are cut at the picture's own size, where one picture pixel is one canvas pixel.
-    Texture* texture = cache.Get(picture, Pixels(natural->x), Pixels(natural->y));
+    Texture* texture = cache.Get(pictureHandle, picture, Pixels(natural->x), Pixels(natural->y));
     if (!texture) return;
 
     const float xs[4] = {rect.x, rect.x + l * sx, rect.Right() - r * sx, rect.Right()};

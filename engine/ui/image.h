@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/render/graphic.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -43,6 +44,8 @@ private:
     int drawW = 0, drawH = 0;
     bool drawMoved = false;
     Color lastTint{};   // tint of the last sliced draw
+    // The picture at its drawn size and the composed panel, as last found in the cache.
+    TextureHandle pictureHandle, panelHandle;
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -204,6 +206,106 @@ TEST_F(TextureCacheTest, BudgetDropsTheLeastRecentlyDrawnButNeverOneOnScreen)
     cache.Get("tiny.svg", 80, 40);
     cache.Trim(4);
     EXPECT_EQ(cache.Stats().textures, 1u);
+}
+
+// A handle stands for its last lookup only while that entry is still the one the cache holds:
+// whatever happened in between, a lookup through it finds what a plain Get finds.
+TEST_F(TextureCacheTest, AHandleFindsWhatAPlainGetFindsAfterEveryDropAndChange)
+{
+    cache.SetLimits(96u << 20, 10.0);
+    TextureHandle handle;
+    Time::BeginFrame(0);
+    Texture* first = cache.Get(handle, "tiny.svg", 40, 20);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache.Get(handle, "tiny.svg", 40, 20), first);
+    cache.Trim(0);
+    // Drawn through the handle every frame: it counts as drawn and is never let go.
+    for (double t = 4; t <= 40; t += 4) {
+        Time::BeginFrame(t);
+        EXPECT_EQ(cache.Get(handle, "tiny.svg", 40, 20), first);
+        cache.Trim(t);
+    }
+    EXPECT_EQ(cache.Stats().released, 0u);
+    EXPECT_EQ(cache.Stats().rasterised, 1u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> between;
+        const char* name;
+        int w, h;
+        bool drops;   // the picture is let go in between
+    };
+    const std::vector<Step> steps = {
+        // Each Trim first ends the round that drew it (one drawn this round is never let go).
+        {"released as idle", [&] { Time::BeginFrame(60); cache.Trim(60); cache.Trim(60); }, "tiny.svg", 40, 20, true},
+        {"dropped over budget",
+         [&] {
+             cache.Trim(60);
+             cache.SetLimits(1, 1000.0);
+             cache.Trim(60);
+             cache.SetLimits(96u << 20, 10.0);
+         },
+         "tiny.svg", 40, 20, true},
+        {"another size", [] {}, "tiny.svg", 80, 40, false},
+        {"another picture", [] {}, "sky.png", 0, 0, false},
+        {"the cache cleared", [&] { render_test::UseFixtures(); }, "sky.png", 0, 0, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        cache.Get(handle, step.name, step.w, step.h);
+        const uint64_t released = cache.Stats().released;
+        step.between();
+        if (step.drops) {
+            EXPECT_GT(cache.Stats().released, released);
+        }
+        Texture* through = cache.Get(handle, step.name, step.w, step.h);
+        ASSERT_NE(through, nullptr);
+        EXPECT_EQ(through, cache.Get(step.name, step.w, step.h));
+        if (std::string(step.name) == "tiny.svg") {
+            EXPECT_EQ(through->Width(), step.w);
+        }
+    }
+    // A picture that fails after the handle found another size of it is refused like a plain Get.
+    EXPECT_EQ(cache.Get(handle, "broken.svg", 10, 10), nullptr);
+    EXPECT_EQ(cache.Get(handle, "broken.svg", 10, 10), nullptr);
+}
+
+// Two caches may stand at the same count of changes: a handle from one never finds in the other.
+TEST_F(TextureCacheTest, AHandleFromAnotherCacheLooksUpAfresh)
+{
+    TextureCache a, b;
+    for (TextureCache* c : {&a, &b}) c->SetRoots({{HOMESTAY_TEST_DIR "/engine/fixtures", "fixtures"}});
+    TextureHandle handle;
+    Texture* inA = a.Get(handle, "tiny.svg", 40, 20);
+    ASSERT_NE(inA, nullptr);
+    Texture* inB = b.Get(handle, "tiny.svg", 40, 20);
+    ASSERT_NE(inB, nullptr);
+    EXPECT_NE(inA, inB);
+    EXPECT_EQ(b.Stats().rasterised, 1u);
+}
+
+TEST_F(TextureCacheTest, ASlicedHandleFollowsTheBordersTheTintAndARelease)
+{
+    const float border[4] = {4, 4, 4, 4};
+    const float wider[4] = {6, 4, 6, 4};
+    TextureHandle handle;
+    Time::BeginFrame(0);
+    Texture* panel = cache.GetSliced(handle, "nine.svg", 100, 60, border, Color::White(), false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(cache.GetSliced(handle, "nine.svg", 100, 60, border, Color::White(), false), panel);
+    Texture* tinted = cache.GetSliced(handle, "nine.svg", 100, 60, border, Color::Hex(0x808080), false);
+    EXPECT_EQ(tinted, cache.GetSliced("nine.svg", 100, 60, border, Color::Hex(0x808080), false));
+    EXPECT_NE(tinted, panel);
+    Texture* wide = cache.GetSliced(handle, "nine.svg", 100, 60, wider, Color::Hex(0x808080), false);
+    EXPECT_EQ(wide, cache.GetSliced("nine.svg", 100, 60, wider, Color::Hex(0x808080), false));
+    EXPECT_NE(wide, tinted);
+    Time::BeginFrame(60);
+    cache.Trim(60);
+    cache.Trim(60);
+    EXPECT_EQ(cache.Stats().textures, 0u);
+    Texture* again = cache.GetSliced(handle, "nine.svg", 100, 60, wider, Color::Hex(0x808080), false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again, cache.GetSliced("nine.svg", 100, 60, wider, Color::Hex(0x808080), false));
 }
 
 TEST_F(TextureCacheTest, PreloadFromManyThreadsRastersEachPictureOnce)
