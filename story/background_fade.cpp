@@ -68,9 +68,10 @@ bool BackgroundFade::Fading() const { return FadingLayers() > 0; }
 
 int BackgroundFade::FadingLayers() const
 {
+    // Asked every frame: the layers are counted in place, with no list built.
     if (!previous || !group) return 0;
-    int n = 0;
-    for (const Layer& l : Layers()) n += InUse(l) ? 1 : 0;
+    int n = InUse({previous, group}) ? 1 : 0;
+    for (const Layer& l : older) n += InUse(l) ? 1 : 0;
     return n;
 }
 

@@ -355,7 +355,8 @@ void Scene::ReapObject(SceneObject& object)
 
 void Scene::Reap()
 {
-    if (reaping) return;
+    // Most frames destroy nothing: the walk over every component below is for those that did.
+    if (reaping || (pendingDestroy.empty() && pendingComponentDestroy.empty())) return;
     reaping = true;
     // OnDestroy may destroy more: loop until nothing is pending.
     while (!pendingDestroy.empty() || !pendingComponentDestroy.empty()) {

@@ -239,12 +239,14 @@ TEST_F(StoryTest, ABackgroundCueDuringACrossFadeNeitherJumpsNorGetsLost)
         std::vector<int> pictures;   // one line a cue
         double gap;                  // seconds between two cues
         float slack;                 // the two frames of a touch fade a little; more below
+        int layers;                  // pictures fading over the background after the last cue (the first
+                                     // cue fades in from the picture shown before the script)
     };
     int row = 0;
-    for (const Case& c : {Case{{2, 3}, 0.3, 0.07f},
+    for (const Case& c : {Case{{2, 3}, 0.3, 0.07f, 2},
                           // faster than the layers: the least visible picture is the one that goes
-                          Case{{2, 3, 4, 5, 6}, 0.05, 0.12f},
-                          Case{{2, 0}, 0.2, 0.07f}}) {
+                          Case{{2, 3, 4, 5, 6}, 0.05, 0.12f, 3},
+                          Case{{2, 0}, 0.2, 0.07f, 2}}) {
         std::string text = kHeader;
         for (int p : c.pictures) text += Line("", "a", ",,,,,,,," + std::to_string(p)) + "\n";
         const std::string name = "cues" + std::to_string(row++);   // loaded scripts are kept by name
@@ -260,6 +262,7 @@ TEST_F(StoryTest, ABackgroundCueDuringACrossFadeNeitherJumpsNorGetsLost)
             EXPECT_EQ(gm->background->picture, gm->backgroundSprite[size_t(c.pictures[i])]) << "cue " << i << " taken";
             ExpectSameMix(before, Visible(*fade), c.slack, "the cue's frame");
         }
+        EXPECT_EQ(fade->FadingLayers(), c.layers);
         game.RunSeconds(fade->seconds + 0.1);
         EXPECT_FALSE(fade->Fading());
         EXPECT_NEAR(Visible(*fade)[gm->backgroundSprite[size_t(c.pictures.back())]], 1.0f, 1e-4f);
