@@ -356,6 +356,14 @@ void RigRenderer::Draw(DrawList& out, const DrawContext& ctx)
         if (pic.box.Empty()) continue;
         Texture* texture = cache.Get(pictureHandles[pictureBase[size_t(index)] + size_t(p.picture)], pic.file,
                                      int(std::lround(pic.box.w * s)), int(std::lround(pic.box.h * s)));
+        // The part's other pictures (eyes half and closed, mouths) come back every few seconds:
+        // the ones already made stay while the part is shown.
+        for (size_t q = 0; q < part.pictures.size(); ++q) {
+            const RigPicture& other = part.pictures[q];
+            if (q == size_t(p.picture) || other.box.Empty()) continue;
+            cache.Keep(pictureHandles[pictureBase[size_t(index)] + q], other.file, int(std::lround(other.box.w * s)),
+                       int(std::lround(other.box.h * s)));
+        }
         if (!texture) continue;
         // Turned parts are drawn from the CPU pixels (small pictures, held twice).
         texture->KeepPixels();

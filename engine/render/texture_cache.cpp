@@ -251,6 +251,16 @@ Texture* TextureCache::Peek(std::string_view name, int drawW, int drawH)
     return t && !t->Lost() ? t : nullptr;
 }
 
+void TextureCache::Keep(TextureHandle& handle, std::string_view name, int drawW, int drawH)
+{
+    drawW = std::clamp(drawW, 0, kMaxSide);
+    drawH = std::clamp(drawH, 0, kMaxSide);
+    std::lock_guard lock(mutex);
+    if (Held(handle, name, drawW, drawH, true)) return;
+    const std::string key = Key(name, drawW, drawH);
+    if (Texture* t = Touch(key); t && !t->Lost()) Remember(handle, key, name, drawW, drawH);
+}
+
 Texture* TextureCache::GetEntry(std::string_view nameView, int drawW, int drawH, bool transient)
 {
     std::string name(nameView);

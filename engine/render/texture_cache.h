@@ -89,6 +89,10 @@ public:
     Texture* Get(TextureHandle& handle, std::string_view name, int drawW, int drawH);
     // Like Get, but null instead of making the picture when it is not ready (nothing is loaded).
     Texture* Peek(std::string_view name, int drawW, int drawH);
+    // Counts a picture that is held as drawn this frame, so it is not let go as idle, without
+    // making it when it is not: what a shown character swaps in now and then (a blink, a mouth)
+    // stays at hand between its uses instead of being dropped and made again each time.
+    void Keep(TextureHandle& handle, std::string_view name, int drawW, int drawH);
     // Like Get for a picture drawn at a size that keeps changing (a tween): the raster is
     // released as soon as a frame does not draw it, instead of after the idle time.
     Texture* GetTransient(std::string_view name, int drawW, int drawH);

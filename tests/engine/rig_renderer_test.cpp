@@ -449,6 +449,36 @@ TEST_F(RigOnStage, NextWakeFollowsAClipChangedByATriggerAndAMove)
     EXPECT_GT(farWakes, 100) << "standing, it still sleeps through frames";
 }
 
+// Between two blinks a standing character's half-open and closed eyes go undrawn for longer than
+// the cache keeps an idle picture: they stay while the character is shown instead of being let go
+// and made again at every blink, and once it is gone they go as any idle picture does.
+TEST_F(RigOnStage, ItsBlinkPicturesStayBetweenBlinksAndGoWithIt)
+{
+    RigRenderer* r = Add("hiyori", true);
+    TextureCache& cache = TextureCache::Instance();
+    cache.SetLimits(96u << 20, 2.0);
+    auto made = [&] {
+        TextureCacheStats s = cache.Stats();
+        return s.rasterised + s.decoded;
+    };
+    DrawList list;
+    auto frames = [&](double seconds, bool drawn) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            Run(1.0f / 60);
+            list.Clear();
+            if (drawn) r->Draw(list, {});
+            cache.Trim(Time::Now());
+        }
+    };
+    frames(8, true);   // a few blinks: each picture it shows has been made
+    const uint64_t before = made();
+    frames(20, true);
+    EXPECT_EQ(made(), before) << "pictures made again while the character stood";
+    EXPECT_EQ(cache.Stats().released, 0u);
+    frames(3, false);
+    EXPECT_EQ(cache.Stats().textures, 0u) << "not drawn any more: all of it goes";
+}
+
 // Behind a curtain over the whole canvas nothing of a breathing character shows: it names no
 // wake until a drawn frame has it in sight again.
 TEST_F(RigOnStage, BehindAnOpaqueCurtainItWaitsForNothing)
