@@ -62,9 +62,8 @@ constexpr double kSilentSoundLook = 0.5;
 // permissions): the loop looks often for a while.
 constexpr double kDeviceSettle = 3.0;
 constexpr double kDeviceLook = 0.05;
-// Pictures left behind are released by the texture cache's Trim once undrawn this long (its
-// default idle time, game seconds): an idle loop wakes once after it to let Trim run.
-constexpr double kTextureIdle = 2.0;
+// Pictures left behind are released by the texture cache's Trim once undrawn for its idle time:
+// an idle loop wakes once, this much after it, to let Trim run.
 constexpr double kTrimSlack = 0.05;
 // With a pad open SDL's own wait pumps every millisecond (pads have no event to wait on);
 // the loop's own short steps answer within a frame for a tenth of the wakes.
@@ -628,7 +627,7 @@ int App::Run(bool exitAfterFirstFrame, double runSeconds)
         if (idle) {
             const double gameNow = elapsed - timeOffset;   // the game clock now, not at frame start
             double due = scene->NextWake();
-            const double trimAt = lastDrawnAt + kTextureIdle + kTrimSlack;
+            const double trimAt = lastDrawnAt + TextureCache::Instance().IdleSeconds() + kTrimSlack;
             if (lastDrawnAt >= 0 && trimAt > Time::Now()) due = std::min(due, trimAt);
             double wait = std::clamp(due - gameNow, 0.0, LongestSleep(gameNow));
             // A change due now (a task waiting for the next frame: a line typing a space, or

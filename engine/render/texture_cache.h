@@ -127,6 +127,8 @@ public:
     // Releases idle textures and keeps the total under budget; `now` is game time in seconds.
     void Trim(double now);
     void SetLimits(size_t budgetBytes, double idleSeconds);
+    // Game seconds a texture may go undrawn before Trim releases it.
+    double IdleSeconds() const { return idleSeconds; }
     // Blocks until the worker has nothing queued (tests, benchmarks, loading screens).
     void WaitIdle();
     // Drops every texture, failure and counter (tests, quitting). Queued pictures are dropped;
