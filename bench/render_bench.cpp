@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -197,6 +198,65 @@ void TurnedPart(benchmark::State& state)
     SDL_FreeSurface(canvas);
 }
 BENCHMARK(TurnedPart)->Unit(benchmark::kMicrosecond);
+
+// A character's part swaying in its breath: a 300x400 picture turned by a degree and a little
+// smaller, as most parts of a standing character are drawn.
+void SwayingPart(benchmark::State& state)
+{
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(canvas, nullptr, 0xFF806040u);
+    SDL_Surface* part = SoftEdgedPicture(300, 400);
+    const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+    const float c = std::cos(0.017f) * 0.995f, s = std::sin(0.017f) * 0.995f;
+    auto at = [&](float x, float y, float u, float w) {
+        return Vertex{{800 + x * c - y * s, 300 + x * s + y * c}, Color::White(), {u, w}};
+    };
+    const Vertex v[6] = {at(0, 0, 0, 0), at(300, 0, 1, 0), at(300, 400, 1, 1),
+                         at(300, 400, 1, 1), at(0, 400, 0, 1), at(0, 0, 0, 0)};
+    for (auto _ : state) benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, part, v, 6, true));
+    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * 300 * 400 * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    SDL_FreeSurface(part);
+    SDL_FreeSurface(canvas);
+}
+BENCHMARK(SwayingPart)->Unit(benchmark::kMicrosecond);
+
+// A standing character breathing, as a window frame finds it: two dozen parts, each turned by
+// a degree or two, overlapping, their pictures out of the cache (a frame comes 60 ms after the
+// last, the game and the machine having run between).
+void SwayingFigureCold(benchmark::State& state)
+{
+    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(canvas, nullptr, 0xFF806040u);
+    constexpr int kParts = 24, kW = 180, kH = 260;
+    std::vector<SDL_Surface*> parts;
+    std::vector<Vertex> quads;
+    for (int i = 0; i < kParts; ++i) {
+        parts.push_back(SoftEdgedPicture(kW, kH));
+        const float turn = 0.03f * float(i % 5 - 2), c = std::cos(turn) * 0.993f, s = std::sin(turn) * 0.993f;
+        const float ox = 1400.0f + float(i % 4) * 60.0f, oy = 150.0f + float(i / 4) * 80.0f;
+        auto at = [&](float x, float y, float u, float w) {
+            return Vertex{{ox + x * c - y * s, oy + x * s + y * c}, Color::White(), {u, w}};
+        };
+        quads.insert(quads.end(), {at(0, 0, 0, 0), at(kW, 0, 1, 0), at(kW, kH, 1, 1), at(kW, kH, 1, 1),
+                                   at(0, kH, 0, 1), at(0, 0, 0, 0)});
+    }
+    const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
+    std::vector<uint8_t> other(64u << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 64) other[i] = uint8_t(other[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        for (int i = 0; i < kParts; ++i)
+            benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, parts[size_t(i)], quads.data() + i * 6, 6, true));
+    }
+    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * kParts * kW * kH * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    for (SDL_Surface* p : parts) SDL_FreeSurface(p);
+    SDL_FreeSurface(canvas);
+}
+BENCHMARK(SwayingFigureCold)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -106,8 +106,17 @@ void TintRow(const uint8_t* s, uint8_t* d, int n, Color tint, bool blend)
     }
 }
 
+// How many steps of `step` (16.16) from `frac` (the fraction past a whole texel, 0..65535) stay
+// on that texel: at least one.
+inline int PieceLength(int frac, int step)
+{
+    if (step > 0) return (65536 - frac + step - 1) / step;
+    if (step < 0) return frac / -step + 1;
+    return 256;
+}
+
 void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, Corner a, Corner b, Corner c,
-             Color tint, bool blend)
+             Color tint, bool blend, bool byTexel)
 {
     int64_t area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
     if (area == 0) return;
@@ -138,6 +147,8 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
     // A run's texels are fetched into a row (the nearest texel, clamped at the edges), then
     // tinted and blended as a tinted copy is, four pixels at a time.
     uint8_t texels[4 * 256];
+    // Pieces shorter than about 16 texels cost more to find than fetching them one by one.
+    const bool pieces = !byTexel && std::abs(fduX - 65536) <= 4096 && std::abs(fdvX) <= 4096;
 
     for (int64_t y = y0; y <= y1; ++y) {
         const int64_t py = y * kSub + kSub / 2, px = x0 * kSub + kSub / 2;
@@ -164,6 +175,23 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
             const bool inside = std::min(fu >> 16, lastU) >= 0 && std::max(fu >> 16, lastU) < W &&
                                 std::min(fv >> 16, lastV) >= 0 && std::max(fv >> 16, lastV) < H;
             uint8_t* t = texels;
+            if (inside && pieces) {
+                // Nearly upright and nearly 1:1, the texels of a run come in pieces of a row each
+                // following on from the last (a texel repeated or skipped, or the next row, ends
+                // a piece): those are tinted straight from the picture, with no fetching.
+                for (int j = 0; j < n;) {
+                    const int64_t u = fu >> 16, v = fv >> 16;
+                    const int m = std::min({n - j, PieceLength(int(fu - (u << 16)), int(fduX - 65536)),
+                                            PieceLength(int(fv - (v << 16)), int(fdvX))});
+                    TintRow(src + size_t(v) * size_t(srcPitch) + size_t(u) * 4, d, m, tint, blend);
+                    d += 4 * m;
+                    j += m;
+                    fu += m * fduX;
+                    fv += m * fdvX;
+                }
+                k += n;
+                continue;
+            }
             if (inside) {
                 for (int j = 0; j < n; ++j, t += 4, fu += fduX, fv += fdvX)
                     std::memcpy(t, src + size_t(fv >> 16) * size_t(srcPitch) + size_t(fu >> 16) * 4, 4);
@@ -237,8 +265,9 @@ bool DrawTintedQuads(SDL_Surface* target, const SDL_Rect& clip, const PixelsView
     return true;
 }
 
-bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
-                           size_t count, bool blend)
+namespace {
+bool DrawTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
+                   size_t count, bool blend, bool byTexel)
 {
     if (!target || !picture || count % 3 != 0) return false;
     if (target->format->format != SDL_PIXELFORMAT_RGBA32 || picture->format->format != SDL_PIXELFORMAT_RGBA32)
@@ -256,9 +285,22 @@ bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_
             c[k] = {std::llround(double(p.position.x) * kSub), std::llround(double(p.position.y) * kSub),
                     std::trunc(double(p.uv.x) * (W - 1)), std::trunc(double(p.uv.y) * (H - 1))};
         }
-        DrawOne(target, cut, picture, c[0], c[1], c[2], v[i].color, blend);
+        DrawOne(target, cut, picture, c[0], c[1], c[2], v[i].color, blend, byTexel);
     }
     return true;
+}
+} // namespace
+
+bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
+                           size_t count, bool blend)
+{
+    return DrawTriangles(target, clip, picture, v, count, blend, false);
+}
+
+bool DrawTexturedTrianglesByTexel(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture,
+                                  const Vertex* v, size_t count, bool blend)
+{
+    return DrawTriangles(target, clip, picture, v, count, blend, true);
 }
 
 } // namespace engine

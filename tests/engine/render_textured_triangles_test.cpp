@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -277,3 +278,97 @@ TEST(TintedQuadsOnly, UntintedScaledOrTurnedQuadsAreLeftToSdl)
     SDL_FreeSurface(picture);
     SDL_FreeSurface(canvas);
 }
+
+namespace {
+
+// Noise, so a texel taken from anywhere else shows, in bands of clear, opaque and part-clear
+// texels (each band takes its own shortcut through the blend).
+SDL_Surface* NoisePicture(int w, int h)
+{
+    SDL_Surface* s = Surface(w, h);
+    uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            for (int k = 0; k < 3; ++k) {
+                seed = seed * 1664525u + 1013904223u;
+                p[k] = Uint8(seed >> 24);
+            }
+            const int band = (x / 9 + y / 7) % 3;
+            p[3] = band == 0 ? 0 : band == 1 ? 255 : Uint8(seed >> 16);
+        }
+    return s;
+}
+
+// A w x h quad of the whole picture turned about its centre, corners left as floats.
+std::vector<Vertex> Placed(float degrees, Color tint, Vec2 centre, float w, float h)
+{
+    const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+    const Vec2 local[4] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
+    const Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = {{centre.x + local[i].x * c - local[i].y * s, centre.y + local[i].x * s + local[i].y * c}, tint, uv[i]};
+    return {v[0], v[1], v[2], v[2], v[3], v[0]};
+}
+
+struct PieceCase {
+    const char* name;
+    float degrees;
+    float w, h;   // drawn size
+    Color tint;
+    bool blend;
+    SDL_Rect clip;
+    int pictureW = 90, pictureH = 70;
+    Vec2 centre{80.3f, 79.6f};
+};
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
+class RowPieces : public ::testing::TestWithParam<PieceCase> {};
+
+// Runs tinted straight from the picture's rows give every byte the texel-by-texel way gives.
+TEST_P(RowPieces, MatchTexelByTexel)
+{
+    const PieceCase& c = GetParam();
+    SDL_Surface* picture = NoisePicture(c.pictureW, c.pictureH);
+    SDL_Surface *fast = Surface(kSize, kSize), *slow = Surface(kSize, kSize), *before = Surface(kSize, kSize);
+    Background(before);
+    SDL_BlitSurface(before, nullptr, fast, nullptr);
+    SDL_BlitSurface(before, nullptr, slow, nullptr);
+    std::vector<Vertex> quad = Placed(c.degrees, c.tint, c.centre, c.w, c.h);
+    ASSERT_TRUE(DrawTexturedTriangles(fast, c.clip, picture, quad.data(), quad.size(), c.blend));
+    ASSERT_TRUE(DrawTexturedTrianglesByTexel(slow, c.clip, picture, quad.data(), quad.size(), c.blend));
+    int differ = 0, changed = 0;
+    for (int i = 0; i < kSize * kSize * 4; ++i) {
+        differ += static_cast<Uint8*>(fast->pixels)[i] != static_cast<Uint8*>(slow->pixels)[i];
+        changed += static_cast<Uint8*>(slow->pixels)[i] != static_cast<Uint8*>(before->pixels)[i];
+    }
+    EXPECT_EQ(differ, 0) << "bytes unlike the texel-by-texel way's";
+    EXPECT_GT(changed, int(c.w * c.h) / 4) << "the case draws something";
+    for (SDL_Surface* s : {picture, fast, slow, before}) SDL_FreeSurface(s);
+}
+
+const SDL_Rect kAll{0, 0, kSize, kSize};
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowPieces,
+    ::testing::Values(
+        // 89 pixels for 90 texels: one texel a pixel exactly (SDL maps 0..1 onto 0..size-1).
+        PieceCase{"UprightOneToOne", 0, 89, 69, Color::White(), true, kAll},
+        PieceCase{"UprightSlightlySmaller", 0, 91, 71, Color::White(), true, kAll},
+        PieceCase{"UprightSlightlyLarger", 0, 86, 66, Color::White(), true, kAll},
+        // 68 texels over 64 pixels from an edge on a pixel centre: steps of exactly a sixteenth
+        // from a whole texel, so a piece ends exactly where the next texel starts.
+        PieceCase{"UprightSixteenthsApart", 0, 64, 48, Color::White(), true, kAll, 69, 52, {80.5f, 80.5f}},
+        PieceCase{"SwayingRight", 1.2f, 90, 70, Color::White(), true, kAll},
+        PieceCase{"SwayingLeft", -2.7f, 89.5f, 70, Color::White(), true, kAll},
+        PieceCase{"SwayingFaded", 0.6f, 90, 70, Color{255, 255, 255, 140}, true, kAll},
+        PieceCase{"SwayingTinted", -1.5f, 90, 70, Color{200, 120, 255, 230}, true, kAll},
+        PieceCase{"SwayingCopied", 2.0f, 90, 70, Color::White(), false, kAll},
+        PieceCase{"SwayingCopiedTinted", -0.8f, 90, 70, Color{90, 200, 160, 255}, false, kAll},
+        PieceCase{"SwayingClipped", 1.7f, 90, 70, Color::White(), true, SDL_Rect{61, 50, 37, 41}},
+        PieceCase{"AtTheLimitOfPieces", 3.5f, 84, 66, Color::White(), true, kAll},
+        PieceCase{"TurnedTooFar", 12.0f, 90, 70, Color::White(), true, kAll},
+        PieceCase{"MirroredEdge", 180.0f, 90, 70, Color::White(), true, kAll}),
+    [](const ::testing::TestParamInfo<PieceCase>& i) { return std::string(i.param.name); });
+
+} // namespace
