@@ -140,6 +140,9 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
     const double duX = (double(bc.stepX) * a.u + double(ca.stepX) * b.u + double(ab.stepX) * c.u) * inv * kSub;
     const double dvX = (double(bc.stepX) * a.v + double(ca.stepX) * b.v + double(ab.stepX) * c.v) * inv * kSub;
     const int64_t fduX = std::llround(duX * 65536.0), fdvX = std::llround(dvX * 65536.0);
+    const double duY = (double(bc.stepY) * a.u + double(ca.stepY) * b.u + double(ab.stepY) * c.u) * inv * kSub;
+    const double dvY = (double(bc.stepY) * a.v + double(ca.stepY) * b.v + double(ab.stepY) * c.v) * inv * kSub;
+    const int64_t fduY = std::llround(duY * 65536.0), fdvY = std::llround(dvY * 65536.0);
     const int W = picture->w, H = picture->h;
     const auto* src = static_cast<const uint8_t*>(picture->pixels);
     const int srcPitch = picture->pitch;
@@ -167,6 +170,16 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
         int64_t fu = std::llround((wa * a.u + wb * b.u + wc * c.u) * inv * 65536.0);
         int64_t fv = std::llround((wa * a.v + wb * b.v + wc * c.v) * inv * 65536.0);
         uint8_t* d = dstBase + size_t(y) * size_t(target->pitch) + size_t(x0 + lo) * 4;
+        {
+            // The texels of the run two rows down, asked for now: a window frame finds the
+            // pictures out of the cache, and the processor does not fetch a turned picture's
+            // next rows ahead by itself (half the cost of a part's pixel went waiting for them).
+            int64_t pu = fu + 2 * fduY, pv = fv + 2 * fdvY;
+            for (int64_t q = lo; q <= hi + 15; q += 16, pu += 16 * fduX, pv += 16 * fdvX) {
+                const int64_t tu = std::clamp<int64_t>(pu >> 16, 0, W - 1), tv = std::clamp<int64_t>(pv >> 16, 0, H - 1);
+                __builtin_prefetch(src + size_t(tv) * size_t(srcPitch) + size_t(tu) * 4);
+            }
+        }
         for (int64_t k = lo; k <= hi;) {
             const int n = int(std::min<int64_t>(hi - k + 1, 256));
             const int64_t lastU = (fu + (n - 1) * fduX) >> 16, lastV = (fv + (n - 1) * fdvX) >> 16;
