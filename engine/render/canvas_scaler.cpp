@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/letterbox.h"
 
@@ -22,10 +27,20 @@ inline Uint32 Lerp(Uint32 a, Uint32 b, int w)
 // in vectors without a run-time overlap check.
 void SwapRedBlue(const Uint32* __restrict from, Uint32* __restrict to, int n, Uint32 alpha)
 {
-    for (int i = 0; i < n; ++i) {
-        const Uint32 p = from[i];
-        to[i] = (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | alpha;
+    auto one = [alpha](Uint32 p) { return (p & 0x0000FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu) | alpha; };
+    int i = 0;
+#if defined(__SSE2__)
+    // The window's pixels are read next by the display server, not by us: they are written past
+    // the cache in whole lines, none of which has to be read in first.
+    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = one(from[i]);
+    const __m128i green = _mm_set1_epi32(0x0000FF00), low = _mm_set1_epi32(0xFF), a = _mm_set1_epi32(int(alpha));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i rb = _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16), _mm_and_si128(_mm_srli_epi32(p, 16), low));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_or_si128(_mm_and_si128(p, green), rb), a));
     }
+#endif
+    for (; i < n; ++i) to[i] = one(from[i]);
 }
 } // namespace
 
@@ -121,6 +136,9 @@ void CanvasScaler::Copy(const SDL_Surface* canvas, SDL_Surface* window, const SD
                 to[i] = (r << fr) | (g << fg) | (b << fb) | alpha;
             }
         }
+#if defined(__SSE2__)
+        _mm_sfence();   // the streamed rows are all in memory before the server is told of them
+#endif
         return;
     }
     for (int y = out.y; y < out.y + out.h; ++y) {

@@ -111,32 +111,51 @@ TEST(CanvasScalerOneToOne, WindowAtCanvasSizeShowsTheCanvasPixelsInEitherFormat)
 {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(canvas, nullptr);
+    // Alpha varies too: a window with alpha shows every pixel opaque unless it takes the rows as
+    // they are.
     for (int y = 0; y < kCanvasHeight; ++y)
         for (int x = 0; x < kCanvasWidth; ++x)
             static_cast<Uint32*>(canvas->pixels)[size_t(y) * size_t(canvas->pitch / 4) + size_t(x)] =
-                SDL_MapRGBA(canvas->format, Uint8(x), Uint8(y), Uint8(x ^ y), 255);
+                SDL_MapRGBA(canvas->format, Uint8(x), Uint8(y), Uint8(x ^ y), Uint8(x * 7 + y));
+    // A wide area, one starting off the 16-byte grid and narrower than a vector, and one off the
+    // grid running to the window's right edge.
+    struct Area {
+        Rect canvas;
+        SDL_Rect pixels;
+    };
+    const Area areas[] = {{{500.5f, 200, 300, 100}, {500, 200, 301, 100}},
+                          {{501, 301, 7, 3}, {501, 301, 7, 3}},
+                          {{3, 1000, 1917, 2}, {3, 1000, 1917, 2}}};
     // Same format (rows copied), the X11 pair (red and blue swapped, with and without alpha),
     // and one re-packed by the general shifts.
     for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
                           SDL_PIXELFORMAT_RGBX8888}) {
-        SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, format);
-        ASSERT_NE(window, nullptr);
-        CanvasScaler scaler;
-        scaler.SetViewport({0, 0, kCanvasWidth, kCanvasHeight});
-        scaler.Copy(canvas, window, scaler.WindowArea({500.5f, 200, 300, 100}));
-        int wrong = 0, untouched = 0;
-        for (int y = 0; y < kCanvasHeight; ++y)
-            for (int x = 0; x < kCanvasWidth; ++x) {
-                Uint8 r, g, b;
-                SDL_GetRGB(static_cast<Uint32*>(window->pixels)[size_t(y) * size_t(window->pitch / 4) + size_t(x)],
-                           window->format, &r, &g, &b);
-                bool inside = x >= 500 && x < 801 && y >= 200 && y < 300;
-                if (inside) wrong += r != Uint8(x) || g != Uint8(y) || b != Uint8(x ^ y);
-                else untouched += r == 0 && g == 0 && b == 0;
-            }
-        EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format);
-        EXPECT_EQ(untouched, kCanvasWidth * kCanvasHeight - 301 * 100) << "nothing outside the area is written";
-        SDL_FreeSurface(window);
+        for (const Area& area : areas) {
+            SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, format);
+            ASSERT_NE(window, nullptr);
+            CanvasScaler scaler;
+            scaler.SetViewport({0, 0, kCanvasWidth, kCanvasHeight});
+            scaler.Copy(canvas, window, scaler.WindowArea(area.canvas));
+            const SDL_Rect& in = area.pixels;
+            const bool asIs = format == SDL_PIXELFORMAT_RGBA32;
+            int wrong = 0, untouched = 0;
+            for (int y = 0; y < kCanvasHeight; ++y)
+                for (int x = 0; x < kCanvasWidth; ++x) {
+                    const Uint32 p = static_cast<Uint32*>(window->pixels)[size_t(y) * size_t(window->pitch / 4) + size_t(x)];
+                    Uint8 r, g, b, a;
+                    SDL_GetRGBA(p, window->format, &r, &g, &b, &a);
+                    bool inside = x >= in.x && x < in.x + in.w && y >= in.y && y < in.y + in.h;
+                    if (inside)
+                        wrong += r != Uint8(x) || g != Uint8(y) || b != Uint8(x ^ y) ||
+                                 a != (asIs ? Uint8(x * 7 + y) : 255);
+                    else
+                        untouched += p == 0;
+                }
+            EXPECT_EQ(wrong, 0) << SDL_GetPixelFormatName(format) << " at " << in.x << "," << in.y;
+            EXPECT_EQ(untouched, kCanvasWidth * kCanvasHeight - in.w * in.h)
+                << "nothing outside the area is written: " << SDL_GetPixelFormatName(format) << " at " << in.x;
+            SDL_FreeSurface(window);
+        }
     }
     SDL_FreeSurface(canvas);
 }
