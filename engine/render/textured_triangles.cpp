@@ -191,21 +191,18 @@ void DrawOne(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pictu
             if (inside && pieces) {
                 // Nearly upright and nearly 1:1, the texels of a run come in pieces of a row each
                 // following on from the last (a texel repeated or skipped, or the next row, ends
-                // a piece): those are tinted straight from the picture, with no fetching.
+                // a piece): each piece is copied in one go, and the run tinted whole.
                 for (int j = 0; j < n;) {
                     const int64_t u = fu >> 16, v = fv >> 16;
                     const int m = std::min({n - j, PieceLength(int(fu - (u << 16)), int(fduX - 65536)),
                                             PieceLength(int(fv - (v << 16)), int(fdvX))});
-                    TintRow(src + size_t(v) * size_t(srcPitch) + size_t(u) * 4, d, m, tint, blend);
-                    d += 4 * m;
+                    std::memcpy(t, src + size_t(v) * size_t(srcPitch) + size_t(u) * 4, size_t(m) * 4);
+                    t += 4 * m;
                     j += m;
                     fu += m * fduX;
                     fv += m * fdvX;
                 }
-                k += n;
-                continue;
-            }
-            if (inside) {
+            } else if (inside) {
                 for (int j = 0; j < n; ++j, t += 4, fu += fduX, fv += fdvX)
                     std::memcpy(t, src + size_t(fv >> 16) * size_t(srcPitch) + size_t(fu >> 16) * 4, 4);
             } else {

@@ -19,7 +19,7 @@ namespace engine {
 // colour (SDL shades those).
 bool DrawTexturedTriangles(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture, const Vertex* v,
                            size_t count, bool blend);
-// The same pixels, every texel fetched one by one (no run taken straight from the picture's
+// The same pixels, every texel fetched one by one (no run taken in pieces from the picture's
 // rows): what the faster way must match.
 bool DrawTexturedTrianglesByTexel(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* picture,
                                   const Vertex* v, size_t count, bool blend);

@@ -326,7 +326,7 @@ void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
 
 class RowPieces : public ::testing::TestWithParam<PieceCase> {};
 
-// Runs tinted straight from the picture's rows give every byte the texel-by-texel way gives.
+// Runs taken in pieces from the picture's rows give every byte the texel-by-texel way gives.
 TEST_P(RowPieces, MatchTexelByTexel)
 {
     const PieceCase& c = GetParam();
