@@ -38,7 +38,7 @@ void RunGuarded(const std::function<void()>& work, const char* where)
 
 struct MainQueue {
     // Registered with the game's first queue, on the main thread: SDL hands out event types
-    // without a lock, and the texture cache asks for one there too.
+    // without a lock.
     MainQueue() { Worker::WakeEvent(); }
     std::mutex mutex;
     std::vector<std::function<void()>> calls;

@@ -101,7 +101,7 @@ TextureCache& TextureCache::Instance() { return Context::Current().Get<TextureCa
 TextureCache::TextureCache() : generation(NextGeneration())
 {
     Worker::Prepare();   // the pool outlives the cache, so its jobs can be waited for below
-    ArrivalEvent();
+    Worker::WakeEvent();   // registered here, on the main thread, before any worker wakes it
 }
 
 TextureCache::~TextureCache()
@@ -110,15 +110,6 @@ TextureCache::~TextureCache()
     stopping = true;
     jobs.clear();
     idle.wait(lock, [this] { return queuedOnPool == 0; });
-}
-
-uint32_t TextureCache::ArrivalEvent()
-{
-    static const uint32_t type = [] {
-        Uint32 t = SDL_RegisterEvents(1);
-        return t == Uint32(-1) ? 0u : t;
-    }();
-    return type;
 }
 
 bool TextureCache::IsSvg(std::string_view name) { return EndsWithNoCase(name, ".svg"); }
@@ -525,11 +516,7 @@ void TextureCache::WorkOne()
     --queuedOnPool;
     idle.notify_all();
     lock.unlock();
-    if (arrived && !job.ahead && ArrivalEvent() != 0) {
-        SDL_Event e{};
-        e.type = ArrivalEvent();
-        SDL_PushEvent(&e);   // fails quietly when the event queue is not running
-    }
+    if (arrived && !job.ahead) Worker::WakeMainThread();
 }
 
 bool TextureCache::OnDisk(const std::string& name, int w, int h, const std::vector<PictureRoot>& from) const

@@ -21,7 +21,7 @@
 // Threads: Preload may be called from any thread; it rasterises on one worker thread so the
 // first frame does not wait for a big background. Everything else is for the main thread.
 // While a picture is still being made Get returns null (the image draws nothing); when it
-// arrives the cache pushes an SDL event of type ArrivalEvent() so a sleeping loop wakes and
+// arrives the cache wakes the main loop (Worker::WakeMainThread), so a sleeping loop wakes and
 // the next frame draws it.
 #include <condition_variable>
 #include <cstdint>
@@ -139,8 +139,6 @@ public:
     // Where pictures are looked for, in order. Empty (the default): art/ in the data folder,
     // then in the generated folder, as Resources finds them at the time of each load.
     void SetRoots(std::vector<PictureRoot> roots);
-    // SDL event type pushed when a preloaded picture is ready (0 when none could be registered).
-    static uint32_t ArrivalEvent();
 
 private:
     enum class State { Pending, Ready, Failed };
