@@ -22,28 +22,12 @@
 #include <thread>
 #include <vector>
 
+#include "audio_thread_cpu.h"
+
 namespace {
 
 constexpr int kChunkFrames = 2048;   // the game's
 constexpr double kSeconds = 8;
-
-// CPU seconds of this process's SDL audio threads so far; -1 when the kernel keeps none.
-double AudioThreadSeconds()
-{
-    std::error_code ec;
-    double sum = 0;
-    for (const auto& t : std::filesystem::directory_iterator("/proc/self/task", ec)) {
-        std::ifstream comm(t.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind("SDLAudio", 0) != 0) continue;
-        std::ifstream stat(t.path() / "schedstat");
-        unsigned long long ns = 0;
-        if (!(stat >> ns)) return -1;
-        sum += double(ns) * 1e-9;
-    }
-    return ec ? -1 : sum;
-}
 
 void Silence(void*, Uint8* stream, int len) { std::memset(stream, 0, size_t(len)); }
 
@@ -91,10 +75,10 @@ double Measure(Case c, const std::string& music)
         }
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    double a0 = AudioThreadSeconds();
+    double a0 = AudioThreadSeconds("/proc/self/task");
     auto t0 = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(kSeconds));
-    double a1 = AudioThreadSeconds();
+    double a1 = AudioThreadSeconds("/proc/self/task");
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return a0 < 0 || a1 < 0 ? -1 : 100.0 * (a1 - a0) / wall;
 }

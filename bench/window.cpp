@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "audio_thread_cpu.h"
+
 namespace {
 
 double Now()
@@ -174,29 +176,6 @@ std::vector<double> CpuPercents(const std::vector<pid_t>& pids, double from, dou
 }
 
 double CpuPercent(pid_t pid, double from, double to) { return CpuPercents({pid}, from, to)[0]; }
-
-// CPU seconds SDL's audio threads ("SDLAudioP2" and the like) have used so far, from their
-// schedstat (nanoseconds on a CPU); -1 when the kernel keeps none.
-double AudioThreadSeconds(pid_t pid)
-{
-    std::error_code ec;
-    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", ec);
-    if (ec) return -1;
-    double sum = 0;
-    bool any = false;
-    for (const auto& t : tasks) {
-        std::ifstream comm(t.path() / "comm");
-        std::string name;
-        std::getline(comm, name);
-        if (name.rfind("SDLAudio", 0) != 0) continue;
-        std::ifstream stat(t.path() / "schedstat");
-        unsigned long long ns = 0;
-        if (!(stat >> ns)) return -1;
-        sum += double(ns) * 1e-9;
-        any = true;
-    }
-    return any ? sum : 0;
-}
 
 struct Xvfb {
     pid_t pid = -1;
@@ -437,10 +416,11 @@ int main(int argc, char** argv)
         if (done < 0) return;
         const double from = done + 2, to = done + 10;
         SleepUntil(from);
-        double audio0 = AudioThreadSeconds(s.pid);
+        const std::string tasks = "/proc/" + std::to_string(s.pid) + "/task";
+        double audio0 = AudioThreadSeconds(tasks);
         double t0 = Now();
         double cpu = CpuPercent(s.pid, from, to);
-        double audio1 = AudioThreadSeconds(s.pid);
+        double audio1 = AudioThreadSeconds(tasks);
         double audio = audio0 < 0 || audio1 < 0 ? -1 : 100.0 * (audio1 - audio0) / (Now() - t0);
         Finish(s);
         if (!Succeeded(s)) failed = 1;
