@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -177,48 +178,39 @@ void TintedGlyphs(benchmark::State& state)
 }
 BENCHMARK(TintedGlyphs)->Unit(benchmark::kMicrosecond);
 
-// A character's part turned a little (a waving arm): a 300x400 picture blended through our
-// triangle rasteriser.
-void TurnedPart(benchmark::State& state)
+// The two triangles of a w x h picture whose top-left corner is at (ox, oy), turned and scaled by
+// the matrix [c -s; s c].
+std::array<Vertex, 6> TurnedQuad(float ox, float oy, float w, float h, float c, float s)
+{
+    auto at = [&](float x, float y, float u, float v) {
+        return Vertex{{ox + x * c - y * s, oy + x * s + y * c}, Color::White(), {u, v}};
+    };
+    return {at(0, 0, 0, 0), at(w, 0, 1, 0), at(w, h, 1, 1), at(w, h, 1, 1), at(0, h, 0, 1), at(0, 0, 0, 0)};
+}
+
+// A 300x400 character part blended through our triangle rasteriser, turned by `turn` radians
+// and drawn at `scale`.
+void DrawPart(benchmark::State& state, float turn, float scale)
 {
     SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(canvas, nullptr, 0xFF806040u);
     SDL_Surface* part = SoftEdgedPicture(300, 400);
     const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
-    const float c = std::cos(0.2f), s = std::sin(0.2f);
-    auto at = [&](float x, float y, float u, float w) {
-        return Vertex{{800 + x * c - y * s, 300 + x * s + y * c}, Color::White(), {u, w}};
-    };
-    const Vertex v[6] = {at(0, 0, 0, 0), at(300, 0, 1, 0), at(300, 400, 1, 1),
-                         at(300, 400, 1, 1), at(0, 400, 0, 1), at(0, 0, 0, 0)};
-    for (auto _ : state) benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, part, v, 6, true));
+    const auto v = TurnedQuad(800, 300, 300, 400, std::cos(turn) * scale, std::sin(turn) * scale);
+    for (auto _ : state) benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, part, v.data(), 6, true));
     state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * 300 * 400 * 1e-9,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     SDL_FreeSurface(part);
     SDL_FreeSurface(canvas);
 }
+
+// A character's part turned a little (a waving arm).
+void TurnedPart(benchmark::State& state) { DrawPart(state, 0.2f, 1.0f); }
 BENCHMARK(TurnedPart)->Unit(benchmark::kMicrosecond);
 
-// A character's part swaying in its breath: a 300x400 picture turned by a degree and a little
-// smaller, as most parts of a standing character are drawn.
-void SwayingPart(benchmark::State& state)
-{
-    SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, kCanvasWidth, kCanvasHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_FillRect(canvas, nullptr, 0xFF806040u);
-    SDL_Surface* part = SoftEdgedPicture(300, 400);
-    const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
-    const float c = std::cos(0.017f) * 0.995f, s = std::sin(0.017f) * 0.995f;
-    auto at = [&](float x, float y, float u, float w) {
-        return Vertex{{800 + x * c - y * s, 300 + x * s + y * c}, Color::White(), {u, w}};
-    };
-    const Vertex v[6] = {at(0, 0, 0, 0), at(300, 0, 1, 0), at(300, 400, 1, 1),
-                         at(300, 400, 1, 1), at(0, 400, 0, 1), at(0, 0, 0, 0)};
-    for (auto _ : state) benchmark::DoNotOptimize(DrawTexturedTriangles(canvas, clip, part, v, 6, true));
-    state.counters["ns/px"] = benchmark::Counter(double(state.iterations()) * 300 * 400 * 1e-9,
-                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    SDL_FreeSurface(part);
-    SDL_FreeSurface(canvas);
-}
+// A character's part swaying in its breath: turned by a degree and a little smaller, as most
+// parts of a standing character are drawn.
+void SwayingPart(benchmark::State& state) { DrawPart(state, 0.017f, 0.995f); }
 BENCHMARK(SwayingPart)->Unit(benchmark::kMicrosecond);
 
 // A standing character breathing, as a window frame finds it: two dozen parts, each turned by
@@ -235,11 +227,8 @@ void SwayingFigureCold(benchmark::State& state)
         parts.push_back(SoftEdgedPicture(kW, kH));
         const float turn = 0.03f * float(i % 5 - 2), c = std::cos(turn) * 0.993f, s = std::sin(turn) * 0.993f;
         const float ox = 1400.0f + float(i % 4) * 60.0f, oy = 150.0f + float(i / 4) * 80.0f;
-        auto at = [&](float x, float y, float u, float w) {
-            return Vertex{{ox + x * c - y * s, oy + x * s + y * c}, Color::White(), {u, w}};
-        };
-        quads.insert(quads.end(), {at(0, 0, 0, 0), at(kW, 0, 1, 0), at(kW, kH, 1, 1), at(kW, kH, 1, 1),
-                                   at(0, kH, 0, 1), at(0, 0, 0, 0)});
+        const auto q = TurnedQuad(ox, oy, kW, kH, c, s);
+        quads.insert(quads.end(), q.begin(), q.end());
     }
     const SDL_Rect clip{0, 0, kCanvasWidth, kCanvasHeight};
     std::vector<uint8_t> other(64u << 20);
