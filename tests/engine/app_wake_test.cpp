@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -27,6 +26,7 @@
 #include "engine/ui/image.h"
 #include "render_helpers.h"
 #include "tests/engine/temp_dir.h"
+#include "tests/support/wav_file.h"
 
 using namespace engine;
 
@@ -162,24 +162,7 @@ TEST_F(WakeTest, APictureLeftBehindIsLetGoOfWithoutInput)
 // A 16-bit stereo 44.1 kHz silence of the given length.
 std::string MakeWav(const std::string& path, double seconds)
 {
-    auto le = [](std::ofstream& out, uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) out.put(char((v >> (8 * i)) & 0xff));
-    };
-    const uint32_t dataBytes = uint32_t(seconds * 44100) * 4;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write("RIFF", 4);
-    le(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    le(out, 16, 4);
-    le(out, 1, 2);
-    le(out, 2, 2);
-    le(out, 44100, 4);
-    le(out, 44100 * 4, 4);
-    le(out, 4, 2);
-    le(out, 16, 2);
-    out.write("data", 4);
-    le(out, dataBytes, 4);
-    for (uint32_t i = 0; i < dataBytes; ++i) out.put(0);
+    test_support::WriteWav(path, uint32_t(seconds * 44100), [](uint32_t) { return int16_t(0); });
     return path;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/platform/resources.h"
+#include "tests/support/wav_file.h"
 
 using namespace engine;
 
@@ -32,11 +33,6 @@ std::string ScratchDir()
     std::string dir = HOMESTAY_BINARY_DIR "/test-audio";
     std::filesystem::create_directories(dir);
     return dir;
-}
-
-void PutLe(std::ofstream& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.put(char((v >> (8 * i)) & 0xff));
 }
 
 // Tests run as parallel processes sharing the scratch folder: write aside, then rename.
@@ -56,26 +52,8 @@ std::string TempPath(const std::string& name)
 std::string MakeWav(const std::string& name, double seconds)
 {
     std::string tmp = TempPath(name);
-    const uint32_t frames = uint32_t(seconds * 44100), dataBytes = frames * 4;
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write("RIFF", 4);
-    PutLe(out, 36 + dataBytes, 4);
-    out.write("WAVEfmt ", 8);
-    PutLe(out, 16, 4);
-    PutLe(out, 1, 2);          // PCM
-    PutLe(out, 2, 2);          // stereo
-    PutLe(out, 44100, 4);
-    PutLe(out, 44100 * 4, 4);
-    PutLe(out, 4, 2);
-    PutLe(out, 16, 2);
-    out.write("data", 4);
-    PutLe(out, dataBytes, 4);
-    for (uint32_t i = 0; i < frames; ++i) {
-        auto s = uint16_t(int16_t(3000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
-        PutLe(out, s, 2);
-        PutLe(out, s, 2);
-    }
-    out.close();
+    test_support::WriteWav(tmp, uint32_t(seconds * 44100),
+                           [](uint32_t i) { return int16_t(3000 * std::sin(2 * M_PI * 440 * i / 44100.0)); });
     return Publish(tmp, name);
 }
 
